@@ -1,0 +1,41 @@
+// Trigger colliders: a box (size, offset) or a circle (radius, offset) on an object. A collider
+// that is enabled on an active object takes part in contacts; disabling it or destroying its
+// object reports an exit to the other side, enabling it starts contacts again at the next step.
+// Contacts are between colliders of different objects where at least one object has a Body2D.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Collider2D : public Component {
+public:
+    Vec2 offset{};
+    bool isTrigger = true;  // kept for the designers' data; every collider reports contacts only
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnEnabledChanged() override;
+
+    enum class Shape { Box, Circle };
+    virtual Shape GetShape() const = 0;
+
+private:
+    friend class PhysicsWorld;
+    int m_proxy = -1;
+};
+
+class BoxCollider : public Collider2D {
+public:
+    Vec2 size{1.0f, 1.0f};
+    Shape GetShape() const override { return Shape::Box; }
+};
+
+class CircleCollider : public Collider2D {
+public:
+    float radius = 0.5f;
+    Shape GetShape() const override { return Shape::Circle; }
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Component: behaviour attached to a scene object. The lifecycle callbacks are named for what
+// they mean:
+//   OnCreate()      the component exists and its fields and references are set
+//                   (scene data and templates: after the whole tree exists, in file order;
+//                   AddComponent: at once, inside the call)
+//   OnFirstFrame()  just before its first OnFrame
+//   OnFrame()       every tick while enabled and its object is active in the hierarchy
+//   OnDestroy()     once, when its object is destroyed or the scene ends
+//   OnContactBegin / OnContactEnd(other)   a trigger contact of this object's collider with
+//                   another object's collider began or ended (delivered after the physics step)
+#pragma once
+
+#include "engine/core/Routine.h"
+#include "engine/scene/WeakRef.h"
+
+#include <memory>
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+class Transform;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneObject& Object() const { return *m_object; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, and the object is active in the hierarchy and not destroyed.
+    bool IsActiveAndEnabled() const;
+
+    template <typename T>
+    T* GetComponent() const;  // a component of the same object (defined in SceneObject.h)
+
+    // Runs the routine's first step now and returns its handle.
+    RoutineHandle StartRoutine(Routine routine);
+    // Ends that routine and whatever it runs nested; a routine it only waits for goes on.
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    virtual void OnCreate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnDestroy() {}
+    virtual void OnContactBegin(SceneObject& /*other*/) {}
+    virtual void OnContactEnd(SceneObject& /*other*/) {}
+    // Called when the enabled flag or the object's activity in the hierarchy changes
+    // (engine components use them to join or leave their systems).
+    virtual void OnEnabledChanged() {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    template <typename T>
+    friend class WeakRef;
+
+    SceneObject* m_object = nullptr;
+    bool m_enabled = true;
+    bool m_firstFrameDone = false;
+    bool m_destroyed = false;
+    std::shared_ptr<detail::Lifetime> m_lifetime = std::make_shared<detail::Lifetime>();
+};
+
+template <typename T>
+WeakRef<T>::WeakRef(T* component)
+    : m_lifetime(component ? static_cast<const Component*>(component)->m_lifetime : nullptr),
+      m_target(component) {}
+
+}  // namespace engine

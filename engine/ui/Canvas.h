@@ -1,0 +1,40 @@
+// The root of a UI tree: lays out its UIRect descendants in a reference resolution scaled to
+// the window (uniform scale that fits the reference width or height, chosen by matchWidth),
+// drawn after the world, in hierarchy order.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.0f;  // 0: scale by width, 1: by height, between: blend (log)
+    int sortOrder = 0;                // higher canvases draw later
+
+    float ScaleFactor() const;  // canvas units -> screen pixels for the current screen
+};
+
+// A rectangle in its parent's rectangle: anchors (0..1 of the parent), pivot (0..1 of itself),
+// anchored position and size in canvas units (as Unity's RectTransform with sizeDelta).
+class UIRect : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{};  // canvas units, y up
+    Vec2 sizeDelta{100.0f, 100.0f};
+
+    // Screen-pixel rectangle (x, y of the top-left corner, width, height), including the
+    // scale of the object's and its ancestors' transforms (tweens animate that scale).
+    struct PixelRect {
+        float x = 0, y = 0, w = 0, h = 0;
+        bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+        Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+    };
+    PixelRect ScreenRect() const;
+};
+
+}  // namespace engine
