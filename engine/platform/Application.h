@@ -1,0 +1,52 @@
+// The loop: poll the backend, sample input, tick the scene in fixed steps, draw.
+//
+// With a window the loop runs as many ticks as real time asks, at most maxTicksPerFrame per
+// rendered frame (so a stall never snowballs), and renders after them with vsync; it runs no
+// ticks while the window is out of focus. Headless, it runs ticks as fast as it can and draws
+// only what a screenshot needs.
+#pragma once
+
+#include "engine/backend/Backend.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Scene;
+
+struct ApplicationSettings {
+    float tickSeconds = 1.0f / 60.0f;
+    int maxTicksPerFrame = 4;
+    double quitAfterSeconds = -1.0;  // game time; negative: run until closed
+    std::string screenshotPath;      // empty: none
+};
+
+class Application {
+public:
+    Application(Backend& backend, Scene& scene, ApplicationSettings settings);
+
+    // Called in step 1 of every tick, after the backend's events and before Input::Sample, so
+    // scripted input (an input file, a bot) can add finger and key events of its own.
+    using InputHook = std::function<void(InputFrame&)>;
+    void SetInputHook(InputHook hook) { m_inputHook = std::move(hook); }
+
+    // Runs until the window closes, Stop() is called (a signal), or quitAfterSeconds of game
+    // time pass. Returns false when the screenshot could not be written (the reason is logged).
+    bool Run();
+    void Stop() { m_stopRequested = true; }  // safe from a signal handler
+
+    // One tick by hand (tests): poll, sample, tick.
+    void TickOnce();
+    // Builds the draw list of the current frame (world, then UI), as Run renders it.
+    void BuildFrame(DrawList& out) const;
+
+private:
+    Backend& m_backend;
+    Scene& m_scene;
+    ApplicationSettings m_settings;
+    InputHook m_inputHook;
+    volatile bool m_stopRequested = false;
+};
+
+}  // namespace engine
