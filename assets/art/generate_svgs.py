@@ -111,7 +111,7 @@ def lantern(x, y, angle, lit=True):
     """Lantern hanging from a hand at (x,y), swung by angle degrees."""
     g = f'<g transform="rotate({f(angle)} {f(x)} {f(y)})">'
     if lit:
-        g += f'<circle cx="{f(x)}" cy="{f(y + 16)}" r="26" fill="url(#glow)"/>'
+        g += f'<circle cx="{f(x)}" cy="{f(y + 17)}" r="19" fill="url(#glow)"/>'
     g += (f'<path d="M{f(x)} {f(y)} L{f(x)} {f(y + 5)}" stroke="{INK}" stroke-width="3"/>'
           f'<rect x="{f(x - 8)}" y="{f(y + 5)}" width="16" height="5" rx="2" fill="{LANTERN_FRAME}" stroke="{INK}" stroke-width="2.6"/>'
           f'<rect x="{f(x - 7)}" y="{f(y + 10)}" width="14" height="14" rx="3" '
@@ -130,7 +130,7 @@ def character(by=0.0, feet=((10, 0), (-10, 0)), lean=0.0, sx=1.0, sy=1.0,
 
     Ground (feet bottom) is at y=121, figure spans about x 14..114, y 10..121.
     """
-    o = f'<g opacity="{opacity}" transform="translate(64 121) rotate({f(lean)}) scale({f(sx)} {f(sy)}) translate(-64 -121)">'
+    o = f'<g opacity="{opacity}" transform="translate(64 127) rotate({f(lean)}) scale({f(sx)} {f(sy)}) translate(-64 -121)">'
     # feet: back foot first (darker), then the front one later
     (fx1, fy1), (fx2, fy2) = feet
 
@@ -174,7 +174,7 @@ def character(by=0.0, feet=((10, 0), (-10, 0)), lean=0.0, sx=1.0, sy=1.0,
     h += "</g>"
     o += h
     # front arm with the lantern
-    hx, hy = hand if hand else (96, 80 + by - arm_up)
+    hx, hy = hand if hand else (94, 80 + by - arm_up)
     o += f'<path d="M84 {f(72 + by)} Q92 {f(76 + by - arm_up * 0.5)} {f(hx)} {f(hy)}" fill="none" stroke="{INK}" stroke-width="11" stroke-linecap="round"/>'
     o += f'<path d="M84 {f(72 + by)} Q92 {f(76 + by - arm_up * 0.5)} {f(hx)} {f(hy)}" fill="none" stroke="{CLOAK}" stroke-width="5" stroke-linecap="round"/>'
     if lit is not None:
@@ -312,8 +312,8 @@ def pumpkins():
     out["pumpkin"] = svg(128, 128, pumpkin_shape(64, 70, 84, 72), PUMP_DEFS)
     for i, up in enumerate((True, False)):
         cy = 68 + (0 if up else 4)
-        body = (f'<g transform="translate(40 {cy - 6})">{wing(True, up)}</g>'
-                f'<g transform="translate(88 {cy - 6})">{wing(False, up)}</g>'
+        body = (f'<g transform="translate(42 {cy - 6}) scale(0.74)">{wing(True, up)}</g>'
+                f'<g transform="translate(86 {cy - 6}) scale(0.74)">{wing(False, up)}</g>'
                 + pumpkin_shape(64, cy, 62, 54, fdx=5))
         out[f"pumpkin_flying_{i}"] = svg(128, 128, body, PUMP_DEFS)
     return out
@@ -380,7 +380,7 @@ def ghost(phase):
         hem.append((x + (4 * s if i % 2 else -3 * s), y + (3 * s if i % 2 == 0 else 0)))
     d = "M22 64 C20 26 44 8 68 8 C96 8 112 30 108 64 L111 100 "
     d += " ".join(f"L{x} {y}" for x, y in hem) + " L14 112 Z"
-    body = f'<g transform="rotate({2 * s} 64 64)">'
+    body = f'<g transform="translate(64 66) scale(0.88) rotate({2 * s}) translate(-64 -64)">'
     # little tail curl left-back
     body += f'<path d="{d}" fill="url(#gh)" stroke="{GHOST_INK}" stroke-width="8" stroke-linejoin="miter" stroke-miterlimit="6"/>'
     # inner shading on the back side
@@ -587,9 +587,9 @@ def filled(d, col=CREAM, ow=8):
 def icons():
     out = {}
     out["icon_play"] = filled("M46 30 Q40 26 40 34 V94 Q40 102 46 98 L94 68 Q100 64 94 60 Z")
-    out["icon_leaderboard"] = (filled("M22 104 V70 H48 V104 Z M50 104 V50 H78 V104 Z M80 104 V80 H106 V104 Z")
+    out["icon_leaderboard"] = (filled("M50 104 V52 H78 V104 Z") + filled("M18 104 V70 H42 V104 Z", "#e8dcc4") + filled("M86 104 V80 H110 V104 Z", "#e8dcc4")
                                + filled("M64 14 L70 28 L85 29 L73 38 L77 52 L64 44 L51 52 L55 38 L43 29 L58 28 Z", GOLD, 6)
-                               + '<text x="64" y="90" font-family="DejaVu Sans" font-weight="bold" font-size="26" text-anchor="middle" fill="#7a4a9a">1</text>')
+                               + '<text x="64" y="90" font-family="DejaVu Sans" font-weight="bold" font-size="28" text-anchor="middle" fill="#7a4a9a">1</text>')
     spk = "M22 52 H40 L62 32 V96 L40 76 H22 Z"
     out["icon_sound_on"] = (filled(spk) + dstroke("M76 48 Q86 64 76 80", 8, 7) + dstroke("M88 36 Q106 64 88 92", 8, 7))
     out["icon_sound_off"] = (filled(spk) + dstroke("M78 50 L104 78 M104 50 L78 78", 9, 7, "#ff7b7b"))
