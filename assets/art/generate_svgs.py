@@ -30,7 +30,7 @@ CLOAK = "#2fbf98"
 FACE = "#ffe4c8"
 CHEEK = "#ff9d9d"
 HORN = "#fff0b8"
-BOOT = "#7a4a36"
+BOOT = "#c0703e"
 LANTERN_GLASS = "#ffe46a"
 LANTERN_FRAME = "#4a3560"
 GOLD = "#ffd23f"
@@ -125,32 +125,39 @@ def lantern(x, y, angle, lit=True):
 
 def character(by=0.0, feet=((10, 0), (-10, 0)), lean=0.0, sx=1.0, sy=1.0,
               tip=0.0, eye="open", mth="smile", swing=0.0, arm_up=0.0,
-              hem=0.0, lit=True, hand=None, opacity=1.0, extra=""):
+              hem=0.0, lit=True, hand=None, opacity=1.0, extra="", scarf=0.0, ox=0.0):
     """The hero: a small hooded imp with two horn nubs and a lantern.
 
     Ground (feet bottom) is at y=121, figure spans about x 14..114, y 10..121.
     """
-    o = f'<g opacity="{opacity}" transform="translate(64 127) rotate({f(lean)}) scale({f(sx)} {f(sy)}) translate(-64 -121)">'
+    o = f'<g opacity="{opacity}" transform="translate({f(64 + ox)} 125) rotate({f(lean)}) scale({f(sx * 0.94)} {f(sy * 0.94)}) translate(-64 -121)">'
     # feet: back foot first (darker), then the front one later
     (fx1, fy1), (fx2, fy2) = feet
 
-    def foot(dx, dy, col):
+    def foot(dx, dy, col, col2):
         cx, cy = 64 + dx, 115 + dy
-        return (f'<path d="M{f(64 + dx * 0.4)} {f(104 + by)} L{f(cx)} {f(cy - 2)}" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>'
+        leg = f'M{f(64 + dx * 0.4)} {f(100 + by)} L{f(cx)} {f(cy - 2)}'
+        return (f'<path d="{leg}" stroke="{INK}" stroke-width="10" stroke-linecap="round"/>'
+                f'<path d="{leg}" stroke="{col2}" stroke-width="4" stroke-linecap="round"/>'
                 f'<ellipse cx="{f(cx + 2)}" cy="{f(cy)}" rx="9" ry="5.6" fill="{col}" stroke="{INK}" stroke-width="3.4"/>')
-    o += foot(fx2, fy2, "#5e3626")
     # back arm (mitten) behind the cloak
     o += f'<circle cx="{f(40)}" cy="{f(84 + by)}" r="6.5" fill="{HOOD_SH}" stroke="{INK}" stroke-width="3.4"/>'
     # cloak: a bell that flares backwards (-x) as the imp runs
     b = by
-    o += (f'<path d="M44 {f(66 + b)} C40 {f(82 + b)} {f(34 - hem)} {f(96 + b)} {f(28 - hem * 1.6)} {f(108 + b + hem * 0.3)} '
-          f'Q{f(46 - hem * 0.5)} {f(116 + b)} 64 {f(110 + b)} Q80 {f(117 + b)} 94 {f(108 + b)} '
-          f'C90 {f(94 + b)} 88 {f(80 + b)} 86 {f(66 + b)} Z" fill="{CLOAK}" stroke="{INK}" stroke-width="4.4" stroke-linejoin="round"/>'
-          f'<path d="M{f(36 - hem)} {f(104 + b)} Q62 {f(112 + b)} 90 {f(104 + b)}" fill="none" stroke="{HOOD_SH}" stroke-width="3.4" stroke-linecap="round"/>'
+    o += (f'<path d="M44 {f(66 + b)} C40 {f(82 + b)} {f(34 - hem)} {f(92 + b)} {f(28 - hem * 1.6)} {f(102 + b + hem * 0.3)} '
+          f'Q{f(46 - hem * 0.5)} {f(110 + b)} 64 {f(104 + b)} Q80 {f(111 + b)} 94 {f(102 + b)} '
+          f'C90 {f(90 + b)} 88 {f(78 + b)} 86 {f(66 + b)} Z" fill="{CLOAK}" stroke="{INK}" stroke-width="4.4" stroke-linejoin="round"/>'
+          f'<path d="M{f(36 - hem)} {f(98 + b)} Q62 {f(106 + b)} 90 {f(98 + b)}" fill="none" stroke="{HOOD_SH}" stroke-width="3.4" stroke-linecap="round"/>'
           # belt with a tiny gold buckle
           f'<path d="M44 {f(84 + b)} Q65 {f(90 + b)} 88 {f(84 + b)}" fill="none" stroke="{INK}" stroke-width="4"/>'
           f'<rect x="62" y="{f(83 + b)}" width="7" height="7" rx="1.5" fill="{GOLD}" stroke="{INK}" stroke-width="2"/>')
-    o += foot(fx1, fy1, BOOT)
+    o += foot(fx2, fy2, "#8a4a2c", "#c8485a")
+    o += foot(fx1, fy1, BOOT, "#ff6f80")
+    # coral scarf whose tail streams out behind
+    sc = (f'M46 {f(70 + by)} C36 {f(70 + by - scarf * 0.3)} 28 {f(66 + by - scarf)} 16 {f(70 + by - scarf * 1.4)} '
+          f'L22 {f(74 + by - scarf * 1.2)} L18 {f(82 + by - scarf * 1.1)} C30 {f(78 + by - scarf * 0.6)} 38 {f(80 + by)} 48 {f(80 + by)} Z')
+    o += f'<path d="{sc}" fill="#ff5f72" stroke="{INK}" stroke-width="3.6" stroke-linejoin="round"/>'
+    o += f'<path d="M40 {f(74 + by - scarf * 0.3)} L28 {f(73 + by - scarf * 0.9)}" stroke="#ffd0d6" stroke-width="2.4" stroke-linecap="round"/>'
     # head group
     h = f'<g transform="translate(0 {f(by)})">'
     # floppy hood tip with a little glowing pompom, trailing behind
@@ -203,27 +210,27 @@ def puff(circles, op=1.0):
 def char_frames():
     fr = {}
     run = [
-        dict(by=0, feet=((14, 0), (-12, -1)), swing=-14, tip=-4, hem=6),
-        dict(by=-4, feet=((2, -9), (-2, 0)), swing=-4, tip=6, hem=3),
-        dict(by=0, feet=((-12, -1), (14, 0)), swing=10, tip=-4, hem=6),
-        dict(by=-4, feet=((-2, 0), (2, -9)), swing=2, tip=6, hem=3),
+        dict(by=0, feet=((14, 0), (-12, -1)), swing=-14, tip=-4, hem=6, scarf=2),
+        dict(by=-4, feet=((2, -9), (-2, 0)), swing=-4, tip=6, hem=3, scarf=8),
+        dict(by=0, feet=((-12, -1), (14, 0)), swing=10, tip=-4, hem=6, scarf=-2),
+        dict(by=-4, feet=((-2, 0), (2, -9)), swing=2, tip=6, hem=3, scarf=5),
     ]
     for i, p in enumerate(run):
         fr[f"character_run_{i}"] = character(lean=7, eye="open", mth="smile", **p)
     fr["character_idle"] = character(by=0, feet=((8, 0), (-8, 0)), swing=0, tip=10, hem=0)
     fr["character_jump_0"] = character(by=-6, feet=((10, -12), (-8, -6)), lean=4, tip=26, hem=-2,
-                                       eye="happy", mth="grin", arm_up=16, swing=-18)
+                                       eye="happy", mth="grin", arm_up=16, swing=-18, scarf=-8)
     fr["character_jump_1"] = character(by=-2, feet=((12, 0), (-10, -2)), lean=-3, tip=-22, hem=8,
-                                       eye="wide", mth="o", arm_up=6, swing=24)
+                                       eye="wide", mth="o", arm_up=6, swing=24, scarf=12)
     # death: shock, topple with dizzy stars, flattened with a little soul wisp
-    shock = (f'<path d="M100 20 l8 -8 M106 34 l11 -2 M96 10 l2 -10" stroke="{GOLD_HI}" stroke-width="3.4" stroke-linecap="round"/>')
+    shock = (f'<path d="M102 26 l8 -8 M108 40 l11 -2 M96 16 l2 -10" stroke="{GOLD_HI}" stroke-width="3.4" stroke-linecap="round"/>')
     fr["character_die_0"] = character(by=-3, feet=((10, -3), (-10, -3)), sy=1.04, tip=-30, hem=-4,
                                       eye="wide", mth="o", arm_up=26, swing=-40, extra=shock)
-    stars = sparkle(34, 12, 7) + sparkle(60, 4, 5.5) + sparkle(90, 10, 6.5)
-    fr["character_die_1"] = (character(by=0, feet=((16, -6), (0, 0)), lean=-24, tip=-8, hem=2,
+    stars = sparkle(38, 16, 7) + sparkle(64, 9, 5.5) + sparkle(94, 14, 6.5)
+    fr["character_die_1"] = (character(by=0, feet=((16, -6), (0, 0)), lean=-12, tip=-45, hem=2, ox=10,
                                        eye="x", mth="wobble", lit=False, hand=(98, 92), swing=60)
                              + stars)
-    flat = character(by=0, feet=((14, 0), (-14, 0)), sx=1.18, sy=0.5, tip=-6, hem=6,
+    flat = character(by=0, feet=((14, 0), (-14, 0)), sx=1.04, sy=0.5, tip=-6, hem=6,
                      eye="x", mth="wobble", lit=False, hand=(98, 100), swing=80, opacity=0.95)
     wisp = (f'<g opacity="0.8"><path d="M64 64 C50 58 52 40 64 34 C76 28 82 14 74 6 C92 14 90 40 78 50 C72 56 70 62 64 64 Z" '
             f'fill="url(#puff)" stroke="{INK}" stroke-width="3"/>'
@@ -300,7 +307,7 @@ def wing(flip, up):
     if up:
         d = "M0 0 C10 -14 26 -30 44 -34 C42 -26 44 -20 48 -16 C40 -14 36 -10 36 -4 C30 -8 22 -6 20 0 C14 -4 6 -2 0 4 Z"
     else:
-        d = "M0 -4 C12 -4 30 0 44 12 C36 14 32 18 32 24 C26 18 18 20 16 26 C12 18 6 16 0 16 Z"
+        d = "M0 -8 C16 -10 34 -2 44 14 C36 16 33 22 34 30 C27 24 20 26 16 34 C13 24 7 18 0 16 Z"
     t = "scale(-1 1)" if flip else ""
     return (f'<g transform="{t}"><path d="{d}" fill="{INK}" stroke="{INK}" stroke-width="11" stroke-linejoin="round"/>'
             f'<path d="{d}" fill="{GOLD}" stroke="{GOLD}" stroke-width="6" stroke-linejoin="round"/>'
@@ -309,12 +316,12 @@ def wing(flip, up):
 
 def pumpkins():
     out = {}
-    out["pumpkin"] = svg(128, 128, pumpkin_shape(64, 70, 84, 72), PUMP_DEFS)
+    out["pumpkin"] = svg(128, 128, pumpkin_shape(64, 72, 58, 54), PUMP_DEFS)
     for i, up in enumerate((True, False)):
         cy = 68 + (0 if up else 4)
-        body = (f'<g transform="translate(42 {cy - 6}) scale(0.74)">{wing(True, up)}</g>'
-                f'<g transform="translate(86 {cy - 6}) scale(0.74)">{wing(False, up)}</g>'
-                + pumpkin_shape(64, cy, 62, 54, fdx=5))
+        body = (f'<g transform="translate(44 {cy - 4}) scale(0.6)">{wing(True, up)}</g>'
+                f'<g transform="translate(84 {cy - 4}) scale(0.6)">{wing(False, up)}</g>'
+                + pumpkin_shape(64, cy, 44, 44, fdx=5))
         out[f"pumpkin_flying_{i}"] = svg(128, 128, body, PUMP_DEFS)
     return out
 
@@ -380,15 +387,10 @@ def ghost(phase):
         hem.append((x + (4 * s if i % 2 else -3 * s), y + (3 * s if i % 2 == 0 else 0)))
     d = "M22 64 C20 26 44 8 68 8 C96 8 112 30 108 64 L111 100 "
     d += " ".join(f"L{x} {y}" for x, y in hem) + " L14 112 Z"
-    body = f'<g transform="translate(64 66) scale(0.88) rotate({2 * s}) translate(-64 -64)">'
+    body = f'<g transform="translate(64 {61 - 3 * s}) scale({0.9 if s > 0 else 0.93} {0.9 if s > 0 else 0.87}) rotate({2 * s}) translate(-64 -64)">'
     # little tail curl left-back
-    body += f'<path d="{d}" fill="url(#gh)" stroke="{GHOST_INK}" stroke-width="8" stroke-linejoin="miter" stroke-miterlimit="6"/>'
+    body += f'<path d="{d}" fill="url(#gh)" stroke="{GHOST_INK}" stroke-width="8" stroke-linejoin="miter" stroke-miterlimit="3"/>'
     # inner shading on the back side
-    body += f'<path d="M30 60 C30 80 28 96 24 108" fill="none" stroke="{GHOST_SH}" stroke-width="7" stroke-linecap="round"/>'
-    # stubby grabbing arm in front
-    ay = 72 if phase == 0 else 66
-    body += (f'<path d="M100 {ay} q14 -2 18 {-8} q2 8 -4 12 q4 2 2 7 q-8 2 -16 -2 Z" fill="url(#gh)" '
-             f'stroke="{GHOST_INK}" stroke-width="6" stroke-linejoin="round"/>')
     # angry slanted eyes with red glints, heavy brows
     body += (f'<path d="M58 44 L76 52 L74 62 Q62 64 58 56 Z" fill="{GHOST_INK}"/>'
              f'<path d="M102 44 L86 52 L88 62 Q99 64 102 56 Z" fill="{GHOST_INK}"/>'
@@ -651,9 +653,9 @@ LETTERS = {
 
 def title():
     word = "MURKHOLLOW"
-    gap = 20
+    gap = 28
     total = sum(LETTERS[c][0] for c in word) + gap * (len(word) - 1)
-    scale = (768 - 70) / total
+    scale = (768 - 24) / (total + 48)
     defs = ('<linearGradient id="tg" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff0a0"/>'
             '<stop offset="0.5" stop-color="#ffb13a"/><stop offset="1" stop-color="#ff6a1a"/></linearGradient>'
             + PUMP_DEFS)
@@ -672,7 +674,7 @@ def title():
             layers[1] += f'<path transform="{t}" d="{d}"/>'
             layers[2] += f'<path transform="{t}" d="{d}"/>'
         x += w + gap
-    body = f'<g transform="translate({35 + 12 * scale} {38}) scale({f(scale)})">'
+    body = f'<g transform="translate({f(12 + 24 * scale)} {f((192 - 110 * scale) / 2 - 4)}) scale({f(scale)})">'
     body += f'<g fill="none" stroke="{INK}" stroke-width="46" stroke-linecap="round" stroke-linejoin="round" transform="translate(4 8)">{layers[0]}</g>'
     body += f'<g fill="none" stroke="{INK}" stroke-width="40" stroke-linecap="round" stroke-linejoin="round">{layers[0]}</g>'
     body += f'<g fill="none" stroke="url(#tg)" stroke-width="26" stroke-linecap="round" stroke-linejoin="round">{layers[1]}</g>'
@@ -686,8 +688,8 @@ def title():
 
 def app_icon():
     body = ('<rect x="8" y="8" width="240" height="240" rx="52" fill="url(#bgc)"/>'
-            '<circle cx="196" cy="60" r="22" fill="#fff3c8"/>'
-            '<circle cx="186" cy="54" r="4" fill="#e6c97a" opacity="0.6"/>'
+            '<circle cx="212" cy="50" r="17" fill="#fff3c8"/>'
+            '<circle cx="206" cy="46" r="3.5" fill="#e6c97a" opacity="0.6"/>'
             f'<g transform="translate(-14 -6) scale(2.1)">'
             f'{character(by=0, feet=((8, 0), (-8, 0)), tip=10, eye="open", mth="grin")}</g>')
     # crop: show head and lantern large -- the figure is scaled; clip to the rounded square
