@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Backend;
+
 class AudioSource : public Component {
 public:
     const AudioClip* clip = nullptr;
@@ -28,10 +30,14 @@ public:
 
     void OnCreate() override;
     void OnDestroy() override;
+    ~AudioSource() override;
 
 private:
+    void ReleaseChannel();
+
     bool m_playing = false;
     int m_channel = -1;
+    Backend* m_channelOwner = nullptr;  // the backend that gave m_channel
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ public:
 
     using Opener = std::function<void(const std::string&)>;
     static void SetOpener(Opener opener);  // the backend's; none: only recorded
-    static void Clear();
+    static void Clear();  // forgets the recorded links (the opener stays)
 };
 
 }  // namespace engine

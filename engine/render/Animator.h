@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -56,6 +57,36 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+
+private:
+    struct ResolvedCondition {
+        int id;
+        bool trigger;
+        bool value;
+    };
+    struct ResolvedTransition {
+        int from;  // state index, -1 for "Any"
+        int to;    // state index, -1 when unknown (never fires)
+        bool hasTrigger;
+        std::vector<ResolvedCondition> conditions;
+    };
+
+    // Names are turned into indices and ids once; redone only if the designer lists change
+    // size (a test or a script filling them after AddComponent).
+    void Resolve();
+    bool Holds(const ResolvedTransition& transition) const;
+    void Enter(int state);
+    void ShowFrame();
+
+    std::vector<std::pair<int, bool>> m_bools;
+    std::vector<int> m_triggers;  // set and not yet consumed
+    std::vector<ResolvedTransition> m_resolved;
+    std::size_t m_resolvedStates = 0;
+    std::size_t m_resolvedTransitions = 0;
+    bool m_isResolved = false;
+    int m_state = -1;
+    long m_ticksInState = 0;
+    SpriteRenderer* m_renderer = nullptr;
 };
 
 }  // namespace engine

@@ -18,11 +18,17 @@ public:
     // World <-> screen pixels (origin top-left, y down) for the current screen size.
     Vec2 WorldToScreen(Vec2 world) const;
     Vec2 ScreenToWorld(Vec2 pixels) const;
+    // The same for a given screen size (the frame builder draws for the backend's size).
+    Vec2 WorldToScreen(Vec2 world, int screenWidth, int screenHeight) const;
+    Vec2 ScreenToWorld(Vec2 pixels, int screenWidth, int screenHeight) const;
+    // Screen pixels per world unit at that screen height.
+    float PixelsPerUnit(int screenHeight) const;
 
     static Camera* Main();
 
     void OnCreate() override;
     void OnDestroy() override;
+    ~Camera() override;
 };
 
 }  // namespace engine

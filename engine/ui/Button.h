@@ -24,8 +24,13 @@ public:
     // Raises the click as a tap would (for tests and the input file's "tap").
     void Click();
 
+    void OnFrame() override;
+    void OnEnabledChanged() override;
+
 private:
     Event<> m_onClick;
+    bool m_pressed = false;  // a finger went down over the button and has not been lifted
+    int m_pressedFinger = 0;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ public:
     int sortOrder = 0;                // higher canvases draw later
 
     float ScaleFactor() const;  // canvas units -> screen pixels for the current screen
+    float ScaleFactorFor(int screenWidth, int screenHeight) const;
 };
 
 // A rectangle in its parent's rectangle: anchors (0..1 of the parent), pivot (0..1 of itself),
@@ -35,6 +36,7 @@ public:
         Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
     };
     PixelRect ScreenRect() const;
+    PixelRect ScreenRectFor(int screenWidth, int screenHeight) const;
 };
 
 }  // namespace engine

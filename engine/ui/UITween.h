@@ -26,7 +26,10 @@ public:
     void OnFrame() override;
 
 private:
-    float m_progress = 0.0f;  // 0 closed .. 1 open
+    float Eased() const;
+    void ApplyScale();
+
+    float m_progress = 0.0f;  // 0 closed .. 1 open, linear in time
 };
 
 }  // namespace engine

@@ -1,0 +1,54 @@
+// Button: follows the one finger that pressed it and clicks when that finger lifts over it.
+// It only reads the touches, so the player's input sees the same touches (as on a phone).
+#include "engine/ui/Button.h"
+
+#include "engine/platform/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void Button::SetInteractable(bool value) {
+    // The frame builder draws the disabled look from this flag; a press in progress is
+    // forgotten so it cannot click once the button is enabled again.
+    interactable = value;
+    if (!value) m_pressed = false;
+}
+
+void Button::Click() {
+    if (!interactable || !IsActiveAndEnabled()) return;
+    m_onClick.Raise();
+}
+
+void Button::OnFrame() {
+    const UIRect* rect = GetComponent<UIRect>();
+    if (!rect) return;
+    const int count = Input::TouchCount();
+    if (count == 0) {
+        m_pressed = false;  // the finger vanished without a release (input was cleared)
+        return;
+    }
+    const UIRect::PixelRect area = rect->ScreenRect();
+    for (int i = 0; i < count; ++i) {
+        const Touch& touch = Input::GetTouch(i);
+        if (!m_pressed) {
+            if (touch.phase == TouchPhase::Began && interactable && area.Contains(touch.position)) {
+                m_pressed = true;
+                m_pressedFinger = touch.fingerId;
+            }
+            continue;
+        }
+        if (touch.fingerId != m_pressedFinger) continue;
+        if (touch.phase == TouchPhase::Ended) {
+            m_pressed = false;
+            if (area.Contains(touch.position)) Click();
+        } else if (touch.phase == TouchPhase::Canceled) {
+            m_pressed = false;
+        }
+    }
+}
+
+// A button hidden with its panel mid-press must not click when the panel comes back.
+void Button::OnEnabledChanged() { m_pressed = false; }
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// Canvas scaling (a log blend of the width and height ratios, as Unity's canvas scaler does
+// it, so a 0.5 match halves the difference in octaves rather than in pixels) and UIRect's
+// screen rectangle.
+#include "engine/ui/Canvas.h"
+
+#include "engine/platform/Screen.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/UILayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+float Canvas::ScaleFactorFor(int screenWidth, int screenHeight) const {
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenWidth <= 0 || screenHeight <= 0)
+        return 1.0f;
+    const float logWidth = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
+    const float logHeight = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+float Canvas::ScaleFactor() const { return ScaleFactorFor(Screen::Width(), Screen::Height()); }
+
+namespace {
+// The frame of `object`, built from the nearest canvas above it (or the whole screen at
+// scale 1 for a UI tree with no canvas).
+UIFrame FrameOf(const SceneObject& object, int width, int height) {
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) return CanvasFrame(*canvas, width, height);
+    UIFrame parent;
+    if (object.Parent()) {
+        parent = FrameOf(*object.Parent(), width, height);
+    } else {
+        parent.rect = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    }
+    return ChildFrame(parent, object);
+}
+}  // namespace
+
+UIRect::PixelRect UIRect::ScreenRectFor(int screenWidth, int screenHeight) const {
+    return FrameOf(Object(), screenWidth, screenHeight).Mapped();
+}
+
+UIRect::PixelRect UIRect::ScreenRect() const { return ScreenRectFor(Screen::Width(), Screen::Height()); }
+
+}  // namespace engine
