@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/scene/WeakRef.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace engine {
@@ -23,7 +24,7 @@ class Transform;
 
 class Component {
 public:
-    Component() = default;
+    Component() { m_lifetime->component = this; }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
@@ -64,8 +65,10 @@ private:
 
     SceneObject* m_object = nullptr;
     bool m_enabled = true;
+    bool m_created = false;  // OnCreate has run (the loader attaches first, creates later)
     bool m_firstFrameDone = false;
     bool m_destroyed = false;
+    std::size_t m_sceneIndex = 0;  // place in the scene's creation-order list
     std::shared_ptr<detail::Lifetime> m_lifetime = std::make_shared<detail::Lifetime>();
 };
 

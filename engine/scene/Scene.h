@@ -33,6 +33,9 @@ public:
     // An instance of the template as a child of parent; its components' OnCreate has run
     // (in file order) when this returns.
     SceneObject& Instantiate(const ObjectTemplate& objectTemplate, SceneObject* parent = nullptr);
+    // For the scene loader and Instantiate: calls OnCreate of components attached with
+    // SceneObject::AttachUncreated, in the order given, and registers them for frames.
+    void CreateComponents(const std::vector<Component*>& components);
     // Marks the object (and its children) destroyed now: routines end, no more callbacks,
     // weak references read empty. Memory is released in step 7 of the tick.
     void Destroy(SceneObject& object);
@@ -59,6 +62,13 @@ private:
     friend class SceneObject;
     void Register(Component& component);
     void Unregister(Component& component);
+    void MarkDestroyed(SceneObject& object, std::vector<Component*>& dying);
+    void FreeDestroyed();  // step 7
+    void RunFirstFrames(std::size_t count);
+    void RunFrames(std::size_t count);
+
+    std::vector<Component*> m_awaitingFirstFrame;  // created, first frame not run yet (null: gone)
+    bool m_hasDestroyed = false;                   // something waits for step 7
 
     std::vector<std::unique_ptr<SceneObject>> m_objects;
     std::vector<SceneObject*> m_roots;

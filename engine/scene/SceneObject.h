@@ -76,6 +76,7 @@ public:
 private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> component);
+    void ActivityChanged(bool nowActive);  // its activity in the hierarchy just flipped
 
     Scene* m_scene;
     std::string m_name;
