@@ -62,7 +62,7 @@ void Animator::OnCreate() {
     ShowFrame();
 }
 
-void Animator::Resolve() {
+bool Animator::Resolve() {
     auto indexOf = [this](const std::string& name) {
         for (std::size_t i = 0; i < states.size(); ++i)
             if (states[i].name == name) return static_cast<int>(i);
@@ -84,10 +84,10 @@ void Animator::Resolve() {
     m_resolvedTransitions = transitions.size();
     m_isResolved = true;
 
-    if (statesChanged || m_state < 0) {
-        const int start = indexOf(defaultState);
-        Enter(start >= 0 ? start : (states.empty() ? -1 : 0));
-    }
+    if (!statesChanged && m_state >= 0) return false;
+    const int start = indexOf(defaultState);
+    Enter(start >= 0 ? start : (states.empty() ? -1 : 0));
+    return true;
 }
 
 bool Animator::Holds(const ResolvedTransition& transition) const {
@@ -107,11 +107,12 @@ void Animator::Enter(int state) {
 }
 
 void Animator::OnFrame() {
+    // A state entered this tick shows its first frame this tick.
+    bool entered = false;
     if (!m_isResolved || m_resolvedStates != states.size() || m_resolvedTransitions != transitions.size())
-        Resolve();
+        entered = Resolve();
     if (!m_renderer) m_renderer = GetComponent<SpriteRenderer>();
 
-    bool entered = false;
     for (const ResolvedTransition& t : m_resolved) {
         if (t.to < 0) continue;
         if (t.from >= 0 && t.from != m_state) continue;

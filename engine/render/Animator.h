@@ -73,7 +73,7 @@ private:
 
     // Names are turned into indices and ids once; redone only if the designer lists change
     // size (a test or a script filling them after AddComponent).
-    void Resolve();
+    bool Resolve();  // true when it (re)entered the default state
     bool Holds(const ResolvedTransition& transition) const;
     void Enter(int state);
     void ShowFrame();
