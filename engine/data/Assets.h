@@ -34,8 +34,12 @@ public:
     static void SetRoot(std::string folder);
     static const std::string& Root();
     static std::string FullPath(std::string_view relative);
+    // The path as messages show it, under the assets folder's name: "assets/templates/ghost.json".
+    static std::string DisplayPath(std::string_view relative);
 
-    // Throw std::runtime_error naming the path when the file is missing or unreadable.
+    // Throw std::runtime_error naming the path when the file is missing or unreadable
+    // (GetTemplate: SceneDataError for a template file that is there but broken; a template's
+    // component types are looked up in the catalogue of the scene being loaded, else the global one).
     static const Sprite& GetSprite(std::string_view path);
     static const AudioClip& GetClip(std::string_view path);
     static const Font& GetFont(std::string_view path);

@@ -21,16 +21,18 @@
 //   const Sprite*, const AudioClip*, const Font*  "sprites/coin_0.png" (asset path)
 //   const ObjectTemplate*                         {"template": "templates/ghost.json"}
 //   T* for a component (or interface) type T      {"ref": "Stage/Character"} (path in the scene,
-//                                                 or within the template instance for templates)
-//   SceneObject*                                  {"ref": "Stage/Container"}
+//   WeakRef<T>                                    or within the template instance for templates:
+//                                                 from its root, "" naming the root itself)
+//   SceneObject*, Transform*                      {"ref": "Stage/Container"}
 //   std::vector<X> of any of these                [ ... ]
 //   a struct with a static DescribeFields         { "field": value, ... }
-// Unknown field names are errors; missing fields keep their defaults.
+// Pointers also take null. Unknown field names are errors; missing fields keep their defaults.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -45,6 +47,10 @@ class FieldList {
 public:
     template <typename M>
     FieldList& Add(std::string_view name, M T::*member);
+    // A member inherited from a base class (Collider2D::offset on a BoxCollider).
+    template <typename M, typename Base>
+        requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
+    FieldList& Add(std::string_view name, M Base::*member);
 
     struct Field {
         std::string name;
@@ -55,6 +61,14 @@ public:
 private:
     std::vector<Field> m_fields;
 };
+
+// For a value struct whose own header should not describe its fields (an engine struct used in
+// scene data), specialise this beside the registration instead of adding DescribeFields:
+//   template <> struct FieldDescription<AnimatorState> {
+//       static void Describe(FieldList<AnimatorState>& f) { f.Add("name", &AnimatorState::name); ... }
+//   };
+template <typename S>
+struct FieldDescription {};
 
 }  // namespace engine
 
