@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 class Body2D : public Component {
 public:
     // Designer fields.
@@ -29,15 +31,20 @@ public:
     void AddImpulse(Vec2 impulse);
     void AddTorqueImpulse(float torque);
 
+    ~Body2D() override;
     void OnCreate() override;
     void OnDestroy() override;
     void OnEnabledChanged() override;
 
 private:
     friend class PhysicsWorld;
+    // Spin given by a unit of torque impulse: from the first collider's shape, 1 without one.
+    float Inertia() const;
+
     Vec2 m_velocity{};
     float m_angularVelocity = 0.0f;
-    int m_slot = -1;
+    PhysicsWorld* m_world = nullptr;  // the world it joined; cleared when it leaves
+    int m_slot = -1;                  // index in that world's body list
 };
 
 }  // namespace engine

@@ -9,11 +9,14 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 class Collider2D : public Component {
 public:
     Vec2 offset{};
     bool isTrigger = true;  // kept for the designers' data; every collider reports contacts only
 
+    ~Collider2D() override;
     void OnCreate() override;
     void OnDestroy() override;
     void OnEnabledChanged() override;
@@ -23,7 +26,8 @@ public:
 
 private:
     friend class PhysicsWorld;
-    int m_proxy = -1;
+    PhysicsWorld* m_world = nullptr;  // the world it joined; cleared when it leaves
+    int m_slot = -1;                  // its slot in that world (the slot holds the tree proxy)
 };
 
 class BoxCollider : public Collider2D {

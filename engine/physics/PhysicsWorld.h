@@ -5,6 +5,8 @@
 
 #include "engine/core/Math.h"
 
+#include <cstddef>
+
 namespace engine {
 
 class Body2D;
@@ -29,7 +31,17 @@ public:
     void Remove(Collider2D& collider);  // ends its contacts (exits are reported next step)
     void Refresh(Collider2D& collider);  // enabled flag or activity changed
 
+    // Pairs of colliders touching as of the last step.
+    std::size_t TouchingPairs() const;
+
 private:
+    friend class Body2D;
+    friend class Collider2D;
+    // For components destroyed without OnDestroy: leave without looking at their object,
+    // which is itself being torn down.
+    void Forget(Body2D& body);
+    void Forget(Collider2D& collider);
+
     struct Impl;
     Impl* m_impl;
     Vec2 m_gravity{0.0f, -9.81f};
