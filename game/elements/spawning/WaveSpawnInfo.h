@@ -1,0 +1,49 @@
+// The per-wave value table behind every number of the waves: a wave's duration in seconds,
+// and how many objects of one kind a wave places. The opening waves each draw their value at
+// random from their own min/max pair; after them an endless table is cycled, and each entry's
+// value climbs from its minimum to its maximum in two steps as the player gets through cycles.
+#pragma once
+
+#include "engine/data/Fields.h"
+
+#include <vector>
+
+namespace murk {
+
+class WaveSpawnInfo {
+public:
+    struct MinMaxVal {
+        float minVal = 0.0f;
+        float maxVal = 0.0f;
+
+        static void DescribeFields(engine::FieldList<MinMaxVal>& f) {
+            f.Add("minVal", &MinMaxVal::minVal);
+            f.Add("maxVal", &MinMaxVal::maxVal);
+        }
+    };
+
+    // Completed endless cycles after which an endless entry stands at its maximum.
+    static constexpr int MaxEndlessForMaxValue = 2;
+
+    std::vector<MinMaxVal> startingWaveValues;  // entry i belongs to wave i + 1
+    std::vector<MinMaxVal> endlessWaveValues;   // cycled for every wave after the starting ones
+
+    static void DescribeFields(engine::FieldList<WaveSpawnInfo>& f) {
+        f.Add("startingWaveValues", &WaveSpawnInfo::startingWaveValues);
+        f.Add("endlessWaveValues", &WaveSpawnInfo::endlessWaveValues);
+    }
+
+    // The value for wave atWave (1 or more). Throws std::out_of_range for a wave below 1 and
+    // when an endless wave is asked of a table whose endless part is empty: the modulo over
+    // zero entries has no answer, and the holder names its table in the message it passes on.
+    float GetSpawnNumber(int atWave) const;
+
+    // How far the endless phase has got at waveNum, in steps of 1 / MaxEndlessForMaxValue.
+    float GetEndlessNormalizedValueForDifficulty(int waveNum) const;
+
+private:
+    float EvaluateStartingWave(int waveNum) const;
+    float EvaluateEndlessWave(int waveNum) const;
+};
+
+}  // namespace murk
