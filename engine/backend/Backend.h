@@ -56,7 +56,9 @@ struct BackendEvents {
 
 class Backend {
 public:
-    virtual ~Backend() = default;
+    // A backend that is still Current() when it goes away stops being current, so audio
+    // sources outliving it find no backend instead of a dangling one.
+    virtual ~Backend();
 
     // Gathers events since the last call into `input` (appending) and reports window events.
     virtual BackendEvents Poll(InputFrame& input) = 0;
@@ -69,7 +71,9 @@ public:
     // Renders the frame with the software renderer and writes a PNG; false with a reason.
     virtual bool SaveScreenshot(const DrawList& frame, const std::string& path, std::string& error) = 0;
 
-    // Audio channels: one per playing source.
+    // Audio channels: one per playing source. PlayClip returns a handle (-1: nothing plays);
+    // a handle whose clip has ended and whose channel went to another clip reads as stale,
+    // so a late Stop or volume change never touches the other clip. -1 is ignored.
     virtual int PlayClip(const AudioClip& clip, bool loop, float volume) = 0;
     virtual void SetChannelVolume(int channel, float volume) = 0;
     virtual void StopChannel(int channel) = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/backend/Backend.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -20,11 +21,19 @@ struct ApplicationSettings {
     int maxTicksPerFrame = 4;
     double quitAfterSeconds = -1.0;  // game time; negative: run until closed
     std::string screenshotPath;      // empty: none
+    // Real seconds from any origin, for pacing the window loop; empty: SDL's performance
+    // counter. Tests hand in a clock of their own to drive the loop frame by frame.
+    std::function<double()> realClock;
 };
 
 class Application {
 public:
+    // Makes the backend current and the opener of external links, for as long as the
+    // Application lives.
     Application(Backend& backend, Scene& scene, ApplicationSettings settings);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
 
     // Called in step 1 of every tick, after the backend's events and before Input::Sample, so
     // scripted input (an input file, a bot) can add finger and key events of its own.
@@ -34,7 +43,7 @@ public:
     // Runs until the window closes, Stop() is called (a signal), or quitAfterSeconds of game
     // time pass. Returns false when the screenshot could not be written (the reason is logged).
     bool Run();
-    void Stop() { m_stopRequested = true; }  // safe from a signal handler
+    void Stop() { m_stopRequested.store(true, std::memory_order_relaxed); }  // safe from a signal handler
 
     // One tick by hand (tests): poll, sample, tick.
     void TickOnce();
@@ -42,11 +51,22 @@ public:
     void BuildFrame(DrawList& out) const;
 
 private:
+    void RunHeadless();
+    void RunRealTime();
+    // Steps 1 to 7 of one tick with the input gathered since the last one (then emptied).
+    void Tick(InputFrame& pending);
+    bool QuitTimeReached() const;
+    bool StopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
+    void ToggleFullscreen();
+
     Backend& m_backend;
     Scene& m_scene;
     ApplicationSettings m_settings;
     InputHook m_inputHook;
-    volatile bool m_stopRequested = false;
+    bool m_fullscreen = false;
+    // Written from a signal handler: only a lock-free atomic may be touched there.
+    std::atomic<bool> m_stopRequested = false;
+    static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
 }  // namespace engine

@@ -1,0 +1,378 @@
+// The SDL2 window, audio and input backend.
+#include "engine/backend/SdlBackend.h"
+
+#include "engine/backend/SdlRenderer.h"
+#include "engine/backend/SoftwareScreenshot.h"
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+#include "engine/platform/Screen.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+constexpr int MixerChannels = 16;
+constexpr Uint32 HiddenFrameMs = 50;
+
+std::optional<Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_F11: return Key::F11;
+    default: return std::nullopt;
+    }
+}
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::string& error) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (!backend->OpenWindow(width, height, error)) return nullptr;
+    backend->OpenAudio();
+    return backend;
+}
+
+std::unique_ptr<Backend> CreateSdlBackend(int width, int height, std::string& error) {
+    return SdlBackend::Create(width, height, error);
+}
+
+bool SdlBackend::OpenWindow(int width, int height, std::string& error) {
+    // One press must arrive once: as a finger from the touchscreen, or as the mouse's finger.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Murkhollow");
+    if (width <= 0 || height <= 0) {
+        error = "the window needs a positive size, got " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL cannot open the video: ") + SDL_GetError();
+        return false;
+    }
+
+    // A portrait window taller than the desktop would open with its bottom out of reach:
+    // shrink it to fit, keeping the shape the game was laid out for.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        const double scale = std::min(static_cast<double>(usable.w) / width,
+                                      static_cast<double>(usable.h) / height);
+        const int fittedWidth = std::max(1, static_cast<int>(width * scale));
+        const int fittedHeight = std::max(1, static_cast<int>(height * scale));
+        Log::Info("Window {}x{} does not fit the desktop, opening at {}x{}", width, height,
+                  fittedWidth, fittedHeight);
+        width = fittedWidth;
+        height = fittedHeight;
+    }
+
+    m_window = SDL_CreateWindow("Murkhollow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        error = std::string("SDL cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+
+    const std::string icon = Assets::FullPath("icons/murkhollow-256.png");
+    std::error_code ignored;
+    if (std::filesystem::exists(icon, ignored)) {
+        if (SDL_Surface* surface = IMG_Load(icon.c_str())) {
+            SDL_SetWindowIcon(m_window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_renderer) {
+        Log::Info("No hardware renderer ({}), drawing in software", SDL_GetError());
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!m_renderer) {
+        error = std::string("SDL cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m_renderer, &info);
+    m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    Log::Info("Renderer: {} ({}, {})", info.name ? info.name : "unknown",
+              (info.flags & SDL_RENDERER_ACCELERATED) ? "hardware" : "software",
+              m_vsync ? "vsync" : "paced to 60 frames a second");
+    m_drawing = std::make_unique<SdlRenderer>(m_renderer);
+    UpdateSize();
+    return true;
+}
+
+void SdlBackend::OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Error("No audio, playing silently: {}", SDL_GetError());
+        return;
+    }
+    // Without the OGG decoder only the music is lost; the game still runs.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Error("SDL_mixer cannot decode OGG: {}", Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        Log::Error("No audio, playing silently: {}", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    m_audioOpen = true;
+    m_channelHandles.assign(static_cast<std::size_t>(Mix_AllocateChannels(MixerChannels)), -1);
+}
+
+SdlBackend::~SdlBackend() {
+    if (m_audioOpen) {
+        Mix_HaltChannel(-1);
+        for (auto& [path, chunk] : m_chunks)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    m_drawing.reset();  // its textures belong to the renderer
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_Quit();
+}
+
+void SdlBackend::UpdateSize() {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
+    if (width == m_drawableWidth && height == m_drawableHeight) return;
+    m_drawableWidth = width;
+    m_drawableHeight = height;
+    Screen::SetSize(width, height);
+}
+
+Vec2 SdlBackend::MousePixels(int x, int y) const {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    const float sx = windowWidth > 0 ? static_cast<float>(m_drawableWidth) / windowWidth : 1.0f;
+    const float sy = windowHeight > 0 ? static_cast<float>(m_drawableHeight) / windowHeight : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+int SdlBackend::FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool assign) {
+    for (const Finger& f : m_fingers)
+        if (f.touch == touch && f.finger == finger) return f.id;
+    if (!assign) return -1;
+    // The smallest id not in use, so ids stay small and a second finger is 1 as on a phone.
+    int id = 0;
+    while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const Finger& f) { return f.id == id; })) ++id;
+    m_fingers.push_back({touch, finger, id, {}});
+    return id;
+}
+
+void SdlBackend::AddFinger(InputFrame& input, InputFrame::FingerEvent::Kind kind, int id, Vec2 position) {
+    using Kind = InputFrame::FingerEvent::Kind;
+    // Motion arrives many times a frame; only where the finger is at the end matters.
+    if (kind == Kind::Move && !input.fingers.empty() && input.fingers.back().kind == Kind::Move &&
+        input.fingers.back().fingerId == id) {
+        input.fingers.back().position = position;
+        return;
+    }
+    input.fingers.push_back({kind, id, position});
+}
+
+void SdlBackend::ReleaseEverything(InputFrame& input) {
+    using Kind = InputFrame::FingerEvent::Kind;
+    if (m_mouseDown) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        AddFinger(input, Kind::Cancel, MouseFingerId, MousePixels(x, y));
+        m_mouseDown = false;
+    }
+    for (const Finger& f : m_fingers) AddFinger(input, Kind::Cancel, f.id, f.position);
+    m_fingers.clear();
+    for (std::size_t k = 0; k < m_keysHeld.size(); ++k) {
+        if (m_keysHeld[k]) input.keys.push_back({static_cast<Key>(k), false});
+        m_keysHeld[k] = false;
+    }
+}
+
+BackendEvents SdlBackend::Poll(InputFrame& input) {
+    using Kind = InputFrame::FingerEvent::Kind;
+    BackendEvents events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: events.quitRequested = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: events.quitRequested = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                events.focusLost = true;
+                events.focusGained = false;
+                ReleaseEverything(input);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                events.focusGained = true;
+                events.focusLost = false;
+                break;
+            default: UpdateSize(); break;  // resized, moved to another display, maximised...
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !m_mouseDown) {
+                m_mouseDown = true;
+                AddFinger(input, Kind::Down, MouseFingerId, MousePixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                AddFinger(input, Kind::Move, MouseFingerId, MousePixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && m_mouseDown) {
+                m_mouseDown = false;
+                AddFinger(input, Kind::Up, MouseFingerId, MousePixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 position{e.tfinger.x * static_cast<float>(m_drawableWidth),
+                                e.tfinger.y * static_cast<float>(m_drawableHeight)};
+            const int id = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;  // a finger that went down before we had focus
+            for (Finger& f : m_fingers)
+                if (f.id == id) f.position = position;
+            if (e.type == SDL_FINGERDOWN) {
+                AddFinger(input, Kind::Down, id, position);
+            } else if (e.type == SDL_FINGERMOTION) {
+                AddFinger(input, Kind::Move, id, position);
+            } else {
+                AddFinger(input, Kind::Up, id, position);
+                std::erase_if(m_fingers, [id](const Finger& f) { return f.id == id; });
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                events.toggleFullscreen = true;
+                break;
+            }
+            const std::optional<Key> key = KeyOf(e.key.keysym.sym);
+            if (!key) break;
+            bool& held = m_keysHeld[static_cast<std::size_t>(*key)];
+            if (down == held) break;  // an up without its down (pressed before we had focus)
+            held = down;
+            input.keys.push_back({*key, down});
+            break;
+        }
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET: m_drawing->ReleaseTextures(); break;
+        default: break;
+        }
+    }
+    return events;
+}
+
+void SdlBackend::Present(const DrawList& frame) {
+    // A minimised or hidden window shows nothing and vsync may then not wait at all: rest
+    // instead of drawing, so a paused game in the task bar costs nothing.
+    if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+        SDL_Delay(HiddenFrameMs);
+        return;
+    }
+    m_drawing->Draw(frame);
+    SDL_RenderPresent(m_renderer);
+    if (!m_vsync) {
+        // Without vsync nothing holds the loop back: rest until a 60th of a second has passed
+        // since the last frame, so a software-rendered window does not burn a core.
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 frameCounts = frequency / 60;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (m_lastPresent != 0 && now - m_lastPresent < frameCounts)
+            SDL_Delay(static_cast<Uint32>((frameCounts - (now - m_lastPresent)) * 1000 / frequency));
+        m_lastPresent = SDL_GetPerformanceCounter();
+    }
+}
+
+bool SdlBackend::SaveScreenshot(const DrawList& frame, const std::string& path, std::string& error) {
+    return SaveSoftwareScreenshot(frame, m_drawableWidth, m_drawableHeight, path, error);
+}
+
+Mix_Chunk* SdlBackend::Chunk(const std::string& path) {
+    auto found = m_chunks.find(path);
+    if (found != m_chunks.end()) return found->second;
+    const std::string full = Assets::FullPath(path);
+    Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
+    if (!chunk) Log::Error("Cannot load clip '{}': {}", full, Mix_GetError());
+    m_chunks.emplace(path, chunk);
+    return chunk;
+}
+
+int SdlBackend::MixerChannel(int handle) const {
+    if (handle < 0) return -1;
+    for (std::size_t ch = 0; ch < m_channelHandles.size(); ++ch)
+        if (m_channelHandles[ch] == handle) return static_cast<int>(ch);
+    return -1;
+}
+
+int SdlBackend::PlayClip(const AudioClip& clip, bool loop, float volume) {
+    if (!m_audioOpen) return -1;
+    Mix_Chunk* chunk = Chunk(clip.path);
+    if (!chunk) return -1;
+    int channel = -1;
+    for (std::size_t ch = 0; ch < m_channelHandles.size() && channel < 0; ++ch)
+        if (!Mix_Playing(static_cast<int>(ch))) channel = static_cast<int>(ch);
+    if (channel < 0) {
+        channel = static_cast<int>(m_channelHandles.size());
+        m_channelHandles.resize(static_cast<std::size_t>(
+                                    Mix_AllocateChannels(static_cast<int>(m_channelHandles.size()) * 2)),
+                                -1);
+        if (channel >= static_cast<int>(m_channelHandles.size())) return -1;
+    }
+    // The volume goes first, so a quiet clip never starts with a blip at full volume.
+    Mix_Volume(channel, MixVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        Log::Error("Cannot play clip '{}': {}", clip.path, Mix_GetError());
+        return -1;
+    }
+    const int handle = m_nextHandle++;
+    m_channelHandles[static_cast<std::size_t>(channel)] = handle;
+    return handle;
+}
+
+void SdlBackend::SetChannelVolume(int handle, float volume) {
+    // Mix_Volume(-1, ...) would set every channel: a stale handle must reach none.
+    const int channel = MixerChannel(handle);
+    if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+}
+
+void SdlBackend::StopChannel(int handle) {
+    const int channel = MixerChannel(handle);
+    if (channel >= 0) {
+        Mix_HaltChannel(channel);
+        m_channelHandles[static_cast<std::size_t>(channel)] = -1;
+    }
+}
+
+void SdlBackend::OpenUrl(const std::string& url) {
+    // SDL hands the link to the desktop's opener directly; no shell ever sees it.
+    if (SDL_OpenURL(url.c_str()) != 0) Log::Error("Cannot open link '{}': {}", url, SDL_GetError());
+}
+
+void SdlBackend::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Error("Cannot {} full screen: {}", fullscreen ? "enter" : "leave", SDL_GetError());
+    UpdateSize();
+}
+
+}  // namespace engine

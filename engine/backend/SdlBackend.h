@@ -1,0 +1,92 @@
+// The desktop backend over SDL2: a resizable high-DPI window, a GPU renderer with vsync (the
+// software renderer when there is none), SDL2_mixer audio, mouse, touch and keys.
+//
+// The screen is the window's drawable in pixels, so on a high-DPI display the game lays out
+// for the real pixels and mouse positions are scaled from window points to match. The mouse's
+// left button is one more finger (MouseFingerId); SDL's own mouse-to-touch and touch-to-mouse
+// translations are switched off so a press is never reported twice. When the window loses
+// focus every held finger is cancelled and every held key released: the release itself may
+// happen while another window has the input, and a finger that never lifts would jump forever.
+#pragma once
+
+#include "engine/backend/Backend.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlRenderer;
+
+class SdlBackend : public Backend {
+public:
+    static constexpr int MouseFingerId = 1000;
+
+    // Null with a reason when there is no window to be had; audio failing only silences it.
+    static std::unique_ptr<SdlBackend> Create(int width, int height, std::string& error);
+    ~SdlBackend() override;
+
+    BackendEvents Poll(InputFrame& input) override;
+    int ScreenWidth() const override { return m_drawableWidth; }
+    int ScreenHeight() const override { return m_drawableHeight; }
+    bool IsRealTime() const override { return true; }
+
+    void Present(const DrawList& frame) override;
+    bool SaveScreenshot(const DrawList& frame, const std::string& path, std::string& error) override;
+
+    int PlayClip(const AudioClip& clip, bool loop, float volume) override;
+    void SetChannelVolume(int channel, float volume) override;
+    void StopChannel(int channel) override;
+
+    void OpenUrl(const std::string& url) override;
+    void SetFullscreen(bool fullscreen) override;
+
+    bool HasAudio() const { return m_audioOpen; }
+    bool HasVsync() const { return m_vsync; }
+
+private:
+    SdlBackend() = default;
+    bool OpenWindow(int width, int height, std::string& error);
+    void OpenAudio();
+    void UpdateSize();
+    Vec2 MousePixels(int x, int y) const;
+    int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool assign);
+    void ReleaseEverything(InputFrame& input);
+    static void AddFinger(InputFrame& input, InputFrame::FingerEvent::Kind kind, int id, Vec2 position);
+    Mix_Chunk* Chunk(const std::string& path);
+    int MixerChannel(int handle) const;
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<SdlRenderer> m_drawing;
+    bool m_vsync = false;
+    Uint64 m_lastPresent = 0;
+    int m_drawableWidth = 0;
+    int m_drawableHeight = 0;
+
+    bool m_mouseDown = false;
+    struct Finger {
+        SDL_TouchID touch;
+        SDL_FingerID finger;
+        int id;
+        Vec2 position;  // the last, for the cancel at a focus loss
+    };
+    std::vector<Finger> m_fingers;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> m_keysHeld{};
+
+    bool m_audioOpen = false;
+    std::unordered_map<std::string, Mix_Chunk*> m_chunks;  // null: failed, reported once
+    // Per mixer channel, the handle of the clip last started on it; handles only grow, so a
+    // handle whose channel went to a later clip matches no channel.
+    std::vector<int> m_channelHandles;
+    int m_nextHandle = 0;
+};
+
+}  // namespace engine
