@@ -1,0 +1,14 @@
+// One process-wide slot per service interface. The slot does not own what it points at: the
+// composition root keeps the services alive for the whole run. Readers look the slot up at the
+// moment of use, so a later replacement (the analytics sink once its client is ready) is seen by
+// every later call.
+#pragma once
+
+namespace murk {
+
+template <class T>
+struct ServiceLocator {
+    inline static T* Service = nullptr;
+};
+
+}  // namespace murk
