@@ -39,6 +39,8 @@ public:
     const Transform& GetTransform() const { return m_transform; }
 
     SceneObject* Parent() const { return m_parent; }
+    // A destroyed child stays listed (IsDestroyed) until step 7, so a loop over the children may
+    // destroy them as it goes.
     const std::vector<SceneObject*>& Children() const { return m_children; }
     // A descendant by slash-separated names relative to this object ("Panel/OkayButton").
     SceneObject* Find(std::string_view path) const;
