@@ -26,6 +26,7 @@
 //   SceneObject*, Transform*                      {"ref": "Stage/Container"}
 //   std::vector<X> of any of these                [ ... ]
 //   a struct with a static DescribeFields         { "field": value, ... }
+// A referenced type must be complete where DescribeFields is defined (it is found by dynamic_cast).
 // Pointers also take null. Unknown field names are errors; missing fields keep their defaults.
 #pragma once
 

@@ -1,0 +1,153 @@
+// Command-line parsing. Every option takes "--name value" or "--name=value"; anything else is
+// a usage error (status 2), reported with what was wrong before the usage text.
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include <fmt/format.h>
+
+namespace murk {
+
+namespace {
+
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = value;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0) return false;
+    out = value;
+    return true;
+}
+
+bool ParseWindow(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::uint64_t w = 0, h = 0;
+    if (!ParseUnsigned(text.substr(0, x), w) || !ParseUnsigned(text.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    Options& o = parsed.options;
+    const auto usage = [&](std::string error) {
+        parsed.action = OptionsAction::Usage;
+        parsed.error = std::move(error);
+        return parsed;
+    };
+
+    using Setter = std::function<bool(const std::string&)>;
+    const auto text = [](std::string& field) {
+        return Setter([&field](const std::string& v) {
+            field = v;
+            return !v.empty();
+        });
+    };
+    const Setter seed = [&](const std::string& v) {
+        std::uint64_t number = 0;
+        if (!ParseUnsigned(v, number)) return false;
+        o.seed = number;
+        return true;
+    };
+    const std::map<std::string, std::pair<Setter, const char*>> valued = {
+        {"--seed", {seed, "a whole number from 0 to 18446744073709551615"}},
+        {"--data-dir", {text(o.dataDir), "a folder"}},
+        {"--assets", {text(o.assetsDir), "a folder"}},
+        {"--scene", {text(o.scene), "a scene file under the assets folder"}},
+        {"--input", {text(o.inputFile), "an input file"}},
+        {"--record", {text(o.recordFile), "a file to write"}},
+        {"--quit-after", {[&](const std::string& v) { return ParseSeconds(v, o.quitAfterSeconds); }, "seconds of game time (0 or more)"}},
+        {"--screenshot", {text(o.screenshotFile), "a PNG file to write"}},
+        {"--report", {text(o.reportFile), "a file to write, or - for standard output"}},
+        {"--window", {[&](const std::string& v) { return ParseWindow(v, o.windowWidth, o.windowHeight); },
+                      "WIDTHxHEIGHT in pixels, 16 to 16384 each (540x960)"}},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (name == "--help" || name == "-h") {
+            if (value) return usage(fmt::format("{} takes no value", name));
+            parsed.action = OptionsAction::Help;
+            return parsed;
+        }
+        if (name == "--version") {
+            if (value) return usage("--version takes no value");
+            parsed.action = OptionsAction::Version;
+            return parsed;
+        }
+        if (name == "--headless" || name == "--autoplay") {
+            if (value) return usage(fmt::format("{} takes no value", name));
+            (name == "--headless" ? o.headless : o.autoplay) = true;
+            continue;
+        }
+        const auto option = valued.find(name);
+        if (option == valued.end()) {
+            if (arg.rfind("-", 0) == 0) return usage(fmt::format("unknown option {}", name));
+            return usage(fmt::format("unexpected argument \"{}\"", arg));
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) return usage(fmt::format("{} needs {}", name, option->second.second));
+            value = args[++i];
+        }
+        if (!option->second.first(*value))
+            return usage(fmt::format("{} needs {}, found \"{}\"", name, option->second.second, *value));
+    }
+    return parsed;
+}
+
+std::string Usage() {
+    return "Usage: murkhollow [options]\n"
+           "\n"
+           "Opens Murkhollow in a window. Touch, click or press the arrow key of the side the\n"
+           "character runs toward to jump, the other side to turn it around.\n"
+           "\n"
+           "Options:\n"
+           "  --headless             no window and no sound; ticks run as fast as they can\n"
+           "  --seed N               the seed of the run's random generator (default: a fresh one)\n"
+           "  --data-dir DIR         where preferences, analytics and the leaderboard live\n"
+           "                         (default: $XDG_DATA_HOME/murkhollow, ~/.local/share/murkhollow)\n"
+           "  --assets DIR           the assets folder (default: the installed one, or the source tree's)\n"
+           "  --scene FILE           the scene to load, under the assets folder (default: scenes/main.json)\n"
+           "  --input FILE           play the input events of FILE (one per line: TIME EVENT ARGS)\n"
+           "  --record FILE          write the real input to FILE, in the same form, for --input\n"
+           "  --autoplay             let the game play itself\n"
+           "  --quit-after SECONDS   stop after this much game time\n"
+           "  --screenshot FILE      write the last frame to FILE as PNG (works headless)\n"
+           "  --report FILE|-        write a JSON summary of the run at exit (- : standard output)\n"
+           "  --window WxH           window (or headless screen) size in pixels, e.g. 540x960\n"
+           "  --help                 show this text\n"
+           "  --version              show the version\n"
+           "\n"
+           "Input file events: tap NAME, down left|right, up left|right,\n"
+           "touch-begin|touch-move|touch-end|touch-cancel FINGER X Y, key-down|key-up left|right.\n";
+}
+
+std::string VersionText() { return fmt::format("murkhollow {}\n", MURK_VERSION); }
+
+}  // namespace murk

@@ -1,0 +1,279 @@
+// The run, start to end. The order matters at both ends: the preferences store is open before
+// the scene's components are created (they read it in OnCreate) and is saved only after every
+// component is destroyed (some store their values in OnDestroy); the report is taken while the
+// scene still exists, except the stored values, which are read after it is gone.
+#include "app/Run.h"
+
+#include "app/AssetsFolder.h"
+#include "app/DataFolder.h"
+#include "app/InputPlayer.h"
+#include "app/InputRecorder.h"
+#include "app/InputScript.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/backend/Backend.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/Assets.h"
+#include "engine/data/ComponentCatalogue.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Links.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/Scene.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+
+#include <fmt/format.h>
+
+namespace murk {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+constexpr const char* kMainScene = "scenes/main.json";
+constexpr const char* kSampleScene = "samples/sample.json";
+constexpr int kWindowWidth = 540, kWindowHeight = 960;        // fits a laptop screen upright
+constexpr int kHeadlessWidth = 1080, kHeadlessHeight = 1920;  // the UI's reference resolution
+
+// SIGINT and SIGTERM end the run as closing the window does. A signal before the loop exists
+// is kept and stops the loop as soon as it starts.
+std::atomic<Application*> s_application{nullptr};
+std::atomic<bool> s_stopSignalled{false};
+static_assert(std::atomic<Application*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnStopSignal(int) {
+    s_stopSignalled.store(true);
+    if (Application* app = s_application.load()) app->Stop();
+}
+
+class StopSignals {
+public:
+    StopSignals() {
+        s_stopSignalled.store(false);
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_previousInt);
+        sigaction(SIGTERM, &action, &m_previousTerm);
+    }
+    ~StopSignals() {
+        s_application.store(nullptr);
+        sigaction(SIGINT, &m_previousInt, nullptr);
+        sigaction(SIGTERM, &m_previousTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    void Attach(Application& app) {
+        s_application.store(&app);
+        if (s_stopSignalled.load()) app.Stop();
+    }
+    void Detach() { s_application.store(nullptr); }
+
+private:
+    struct sigaction m_previousInt {};
+    struct sigaction m_previousTerm {};
+};
+
+std::uint64_t FreshSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::string ChooseScene(const Options& options) {
+    if (!options.scene.empty()) return options.scene;
+    std::error_code error;
+    if (fs::is_regular_file(Assets::FullPath(kMainScene), error)) return kMainScene;
+    Log::Info("{} is not there yet: showing the sample scene {}", Assets::DisplayPath(kMainScene), Assets::DisplayPath(kSampleScene));
+    return kSampleScene;
+}
+
+bool WriteReport(const std::string& where, const std::string& json, std::string& error) {
+    if (where == "-") {
+        std::fwrite(json.data(), 1, json.size(), stdout);
+        if (std::fflush(stdout) != 0) {
+            error = "cannot write the report to standard output";
+            return false;
+        }
+        return true;
+    }
+    std::ofstream file(where, std::ios::binary | std::ios::trunc);
+    file << json;
+    file.close();
+    if (!file) {
+        error = fmt::format("cannot write the report {}", where);
+        return false;
+    }
+    return true;
+}
+
+std::string RecordHeader(const Options& options, std::uint64_t seed, int width, int height) {
+    return fmt::format(
+        "# murkhollow {} input record: TIME EVENT ARGS, times in seconds of game time\n"
+        "# replay: murkhollow --input FILE --seed {} --window {}x{}{}\n",
+        MURK_VERSION, seed, width, height, options.scene.empty() ? "" : " --scene " + options.scene);
+}
+
+}  // namespace
+
+int Run(const Options& options, const RunHooks& hooks) {
+    Log::ResetCounts();
+    StopSignals signals;
+
+    const std::string assets = AssetsFolder::Choose(options.assetsDir);
+    std::error_code missing;
+    if (!fs::is_directory(assets, missing)) {
+        Log::Error("there is no assets folder at {}", assets);
+        return 1;
+    }
+    Assets::Clear();
+    Assets::SetRoot(assets);
+
+    std::string error;
+    const fs::path data = DataFolder::Prepare(options.dataDir, error);
+    if (data.empty()) {
+        Log::Error("{}", error);
+        return 1;
+    }
+
+    std::optional<InputScript> script;
+    if (!options.inputFile.empty()) {
+        try {
+            script = InputScript::Load(options.inputFile);
+        } catch (const InputScriptError& bad) {
+            Log::Error("{}", bad.what());
+            return 1;
+        }
+    }
+
+    const std::uint64_t seed = options.seed ? *options.seed : FreshSeed();
+    ApplicationSettings settings;
+    settings.quitAfterSeconds = options.quitAfterSeconds;
+    settings.screenshotPath = options.screenshotFile;
+    Random::Seed(seed);
+    Time::Reset(settings.tickSeconds);
+    MainThread::Clear();
+    Input::Clear();
+    Links::Clear();
+
+    ComponentCatalogue catalogue;
+    if (hooks.registerComponents) hooks.registerComponents(catalogue);
+    const std::string scenePath = ChooseScene(options);
+
+    const int width = options.windowWidth > 0 ? options.windowWidth : (options.headless ? kHeadlessWidth : kWindowWidth);
+    const int height = options.windowHeight > 0 ? options.windowHeight : (options.headless ? kHeadlessHeight : kWindowHeight);
+    std::unique_ptr<Backend> backend = options.headless ? CreateHeadlessBackend(width, height) : CreateSdlBackend(width, height, error);
+    if (!backend) {
+        Log::Error("cannot open a window: {} (--headless runs without one)", error);
+        return 1;
+    }
+    // Current before the scene exists: audio sources that play on creation need it.
+    Backend::SetCurrent(backend.get());
+    const auto releaseBackend = [&] {
+        Backend::SetCurrent(nullptr);
+        backend.reset();
+    };
+
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = InputRecorder::Create(options.recordFile, RecordHeader(options, seed, width, height), error);
+        if (!recorder) {
+            Log::Error("{}", error);
+            releaseBackend();
+            return 1;
+        }
+    }
+
+    Preferences::Open(data);
+    auto scene = std::make_unique<Scene>();
+    try {
+        LoadScene(*scene, scenePath, catalogue);
+    } catch (const std::exception& broken) {
+        // A broken file (SceneDataError), or a component that refused its data in OnCreate.
+        Log::Error("{}", broken.what());
+        scene.reset();
+        Preferences::Close();
+        releaseBackend();
+        return 1;
+    }
+
+    RunReport report;
+    report.seed = seed;
+    bool ranWell = true;
+    {
+        Application app(*backend, *scene, settings);
+        InputPlayer player(script ? script->Events() : std::vector<InputEvent>{});
+        Application::InputHook bot;
+        if (options.autoplay) {
+            if (hooks.makeAutoplay) bot = hooks.makeAutoplay(*scene);
+            if (!bot) Log::Info("autoplay is not available yet");
+        }
+        app.SetInputHook([&](InputFrame& frame) {
+            if (script) player.Apply(frame, *scene);
+            if (bot) bot(frame);
+            if (recorder) recorder->Record(frame);
+        });
+        signals.Attach(app);
+        try {
+            ranWell = app.Run();
+        } catch (const std::exception& failure) {
+            // Nothing in the game catches its argument errors; the run ends, in order.
+            Log::Error("the run stopped on an error: {}", failure.what());
+            ranWell = false;
+        }
+        signals.Detach();
+
+        report.ticks = Time::Tick();
+        report.gameSeconds = Time::GameTime();
+        report.links = Links::Opened();
+        if (const AudioSource* music = AudioSource::Current()) {
+            if (music->Clip()) report.musicClip = music->Clip()->path;
+            report.musicVolume = music->Volume();
+        }
+        for (const auto& contribute : hooks.reportContributors) contribute(report, *scene);
+    }
+
+    scene.reset();  // every component's OnDestroy: the game stores what it keeps
+    if (!report.highscore) report.highscore = Preferences::GetInt("HighScore", 0);
+    if (!report.coins) report.coins = Preferences::GetInt("Coins", 0);
+    Preferences::Close();
+    MainThread::Clear();
+    releaseBackend();
+    if (recorder && !recorder->Close(error)) {
+        Log::Error("{}", error);
+        ranWell = false;
+    }
+
+    report.errors = Log::ErrorCount();
+    if (!options.reportFile.empty() && !WriteReport(options.reportFile, report.ToJson(), error)) {
+        Log::Error("{}", error);
+        return 1;
+    }
+    return ranWell ? 0 : 1;
+}
+
+int RunFromCommandLine(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ParsedOptions parsed = ParseOptions(args);
+    switch (parsed.action) {
+        case OptionsAction::Help: std::cout << Usage(); return 0;
+        case OptionsAction::Version: std::cout << VersionText(); return 0;
+        case OptionsAction::Usage: std::cerr << "murkhollow: " << parsed.error << "\n\n" << Usage(); return 2;
+        case OptionsAction::Run: break;
+    }
+    return Run(parsed.options, RunHooks::Default());
+}
+
+}  // namespace murk

@@ -1,0 +1,18 @@
+// A whole run of murkhollow: assets and data folders, preferences, backend, scene, the loop,
+// the report and the exit status. Callable in-process, so tests drive complete runs.
+#pragma once
+
+#include "app/Options.h"
+#include "app/RunHooks.h"
+
+namespace murk {
+
+// 0: a normal end. 1: the run could not start or did not finish its work (a broken scene or
+// input file, no window, a screenshot, record or report that could not be written).
+int Run(const Options& options, const RunHooks& hooks);
+
+// main(): parses the command line; --help and --version print and return 0, a wrong option
+// prints the usage to standard error and returns 2; otherwise Run with the default hooks.
+int RunFromCommandLine(int argc, char** argv);
+
+}  // namespace murk

@@ -1,0 +1,32 @@
+// The places where the game plugs into a run without the app knowing its types: its component
+// types for the catalogue, the autoplay bot, and its part of the run report. Default() is the
+// wiring of the real program (RunHooks.cpp); tests build their own.
+#pragma once
+
+#include "app/RunReport.h"
+#include "engine/platform/Application.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+class ComponentCatalogue;
+class Scene;
+}  // namespace engine
+
+namespace murk {
+
+struct RunHooks {
+    // Fills the catalogue scene data may name.
+    std::function<void(engine::ComponentCatalogue&)> registerComponents;
+    // --autoplay: the bot's input hook for the loaded scene (it runs in step 1 of every tick,
+    // before the recorder). Empty: the game has no bot yet.
+    std::function<engine::Application::InputHook(engine::Scene&)> makeAutoplay;
+    // After the loop ends, while the scene still exists: the game adds its games played.
+    std::vector<std::function<void(RunReport&, engine::Scene&)>> reportContributors;
+
+    // The engine's components, the sample scene's, and the game's when it has them.
+    static RunHooks Default();
+};
+
+}  // namespace murk
