@@ -1,0 +1,40 @@
+// The coin's pick-up: its pending despawn is cancelled first, so the despawner can never
+// shrink or destroy a coin that is already leaving by its own hop.
+#include "game/elements/CollectibleCoin.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/scene/SceneObject.h"
+#include "game/elements/spawning/DespawnerBase.h"
+#include "game/movement/JumpMovement.h"
+
+#include <algorithm>
+
+namespace murk {
+
+void CollectibleCoin::OnCreate() {
+    _despawner = GetComponent<DespawnerBase>();
+    _collider = GetComponent<engine::Collider2D>();
+    _jumpMovement = GetComponent<JumpMovement>();
+    _transform = &GetTransform();
+}
+
+void CollectibleCoin::OnCollected() {
+    _despawner->Stop();
+    _collider->SetEnabled(false);
+    _jumpMovement->Jump();
+    StartRoutine(Disappear());
+}
+
+engine::Routine CollectibleCoin::Disappear() {
+    _timeCollector = 0.0f;
+    const engine::Vec3 startingSize = _transform->LocalScale();
+    while (_timeCollector < disappearingTimeOnCollected) {
+        co_await engine::NextFrame{};
+        _timeCollector += engine::Time::FrameTime();
+        const float t = std::clamp(_timeCollector / disappearingTimeOnCollected, 0.0f, 1.0f);
+        _transform->SetLocalScale({startingSize.x * (1.0f - t), startingSize.y * (1.0f - t), 0.0f});
+    }
+}
+
+}  // namespace murk

@@ -1,0 +1,25 @@
+// The ghost starts across once its entry is over, in the direction its spawner gave it.
+#include "game/elements/GhostObstacle.h"
+
+#include "engine/scene/SceneObject.h"
+#include "game/elements/spawning/LateralSpawner.h"
+#include "game/movement/LateralMovement.h"
+
+namespace murk {
+
+const std::string& GhostObstacle::ObstacleName() const {
+    static const std::string name = "Ghost";
+    return name;
+}
+
+void GhostObstacle::OnCreate() {
+    _lateralMovement = GetComponent<LateralMovement>();
+    _lateralSpawner = GetComponent<LateralSpawner>();
+    _lateralSpawner->OnSpawnCompleted().Subscribe(this, &GhostObstacle::Play);
+}
+
+void GhostObstacle::OnDestroy() { _lateralSpawner->OnSpawnCompleted().Unsubscribe(this, &GhostObstacle::Play); }
+
+void GhostObstacle::Play() { _lateralMovement->InitializeMovement(_lateralSpawner->Direction()); }
+
+}  // namespace murk

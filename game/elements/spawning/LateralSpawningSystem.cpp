@@ -1,0 +1,131 @@
+// The lateral spawning system's wave: build the list, send objects in one by one, wait for the
+// entries.
+#include "game/elements/spawning/LateralSpawningSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/ObjectTemplate.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/elements/spawning/LateralSpawner.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace murk {
+
+namespace {
+
+constexpr const char* TableName = "lateral spawning";
+
+int CountForWave(const LateralSpawnInfo& entry, const std::string& kind, int wave) {
+    float value = 0.0f;
+    try {
+        value = entry.waveSpawnInfo.GetSpawnNumber(wave);
+    } catch (const std::out_of_range& e) {
+        throw std::out_of_range(fmt::format("{}: count table of {}: {}", TableName, kind, e.what()));
+    }
+    const float n = std::floor(value);
+    if (!(n >= 0.0f))
+        throw std::invalid_argument(
+            fmt::format("{}: count table of {} gives {} objects for wave {}", TableName, kind, value, wave));
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+void LateralSpawningSystem::DescribeFields(engine::FieldList<LateralSpawningSystem>& f) {
+    f.Add("spawningQuotes", &LateralSpawningSystem::spawningQuotes);
+    f.Add("leftSpawningPosition", &LateralSpawningSystem::leftSpawningPosition);
+    f.Add("rightSpawningPosition", &LateralSpawningSystem::rightSpawningPosition);
+    f.Add("xOffsetForMultipleAtSomeQuote", &LateralSpawningSystem::xOffsetForMultipleAtSomeQuote);
+    f.Add("lateralSpawners", &LateralSpawningSystem::lateralSpawners);
+}
+
+float LateralSpawningSystem::GetNormalizedDifficultyModifier(int waveNum) const {
+    return lateralSpawners[0].waveSpawnInfo.GetEndlessNormalizedValueForDifficulty(waveNum);
+}
+
+engine::Routine LateralSpawningSystem::SpawnItems(engine::SceneObject* container, int wave) {
+    _objectsToSpawn.clear();
+    _spawnedObjectsDuringLastWave.clear();
+    _availableQuotesIndices.clear();
+    _availableQuotesIndices.resize(spawningQuotes.size(), QuoteSpawnInfo{});
+
+    for (const LateralSpawnInfo& entry : lateralSpawners) {
+        if (!entry.objectToSpawnTemplate)
+            throw std::invalid_argument(fmt::format("{}: an entry of lateralSpawners has no template", TableName));
+        const std::string& kind = entry.objectToSpawnTemplate->Name();
+        // Checked for every kind, placed this wave or not: the row is wrong either way.
+        if (entry.preferredRow < 0 || entry.preferredRow >= static_cast<int>(spawningQuotes.size()))
+            throw std::out_of_range(fmt::format("{}: {} has preferredRow {}, outside the {} rows of spawningQuotes",
+                                                TableName, kind, entry.preferredRow, spawningQuotes.size()));
+        const int n = CountForWave(entry, kind, wave);
+        engine::Log::Info("Spawning {} of type {}", n, kind);
+        for (int i = 0; i < n; ++i) _objectsToSpawn.emplace_back(entry.objectToSpawnTemplate, entry.preferredRow);
+    }
+
+    return PlaceItems(container, wave);
+}
+
+engine::Routine LateralSpawningSystem::PlaceItems(engine::SceneObject* container, int wave) {
+    bool first = true;
+    while (!_objectsToSpawn.empty()) {
+        if (!first) {
+            const float m = std::clamp(GetNormalizedDifficultyModifier(wave), 0.0f, 1.0f);
+            co_await engine::WaitSeconds{1.0f - 0.3f * m};
+        }
+        first = false;
+        // One at a time: the draw is kept so the random sequence stays that of the design.
+        int k = engine::Random::Int(1, 2);
+        if (k > static_cast<int>(_objectsToSpawn.size())) k = static_cast<int>(_objectsToSpawn.size());
+        for (int i = 0; i < k; ++i)
+            _spawnedObjectsDuringLastWave.emplace_back(SpawnNewObjectFromTemplates(container));
+    }
+
+    while (AnyStillSpawning()) co_await engine::NextFrame{};
+}
+
+bool LateralSpawningSystem::AnyStillSpawning() const {
+    for (const engine::WeakRef<LateralSpawner>& spawned : _spawnedObjectsDuringLastWave)
+        if (const LateralSpawner* spawner = spawned.Get(); spawner && spawner->IsSpawning()) return true;
+    return false;
+}
+
+LateralSpawner* LateralSpawningSystem::SpawnNewObjectFromTemplates(engine::SceneObject* container) {
+    const auto i = static_cast<std::size_t>(engine::Random::Int(0, static_cast<int>(_objectsToSpawn.size())));
+    const auto [objectTemplate, row] = _objectsToSpawn[i];
+    _objectsToSpawn.erase(_objectsToSpawn.begin() + static_cast<std::ptrdiff_t>(i));
+
+    const float quote = spawningQuotes[static_cast<std::size_t>(row)];
+    QuoteSpawnInfo& q = _availableQuotesIndices[static_cast<std::size_t>(row)];
+    float offset = 0.0f;
+    const LateralSpawningPositionInfo* positions = nullptr;
+    Direction direction = Direction::None;
+    if (engine::Random::Int(0, 2) == 1) {
+        offset = xOffsetForMultipleAtSomeQuote * static_cast<float>(q.spawnedOnRight);
+        ++q.spawnedOnRight;
+        positions = &rightSpawningPosition;
+        direction = Direction::Left;
+    } else {
+        offset = static_cast<float>(q.spawnedOnLeft) * -xOffsetForMultipleAtSomeQuote;
+        ++q.spawnedOnLeft;
+        positions = &leftSpawningPosition;
+        direction = Direction::Right;
+    }
+
+    engine::SceneObject& instance = GetScene().Instantiate(*objectTemplate, container);
+    auto* spawner = instance.GetComponent<LateralSpawner>();
+    if (!spawner) {
+        GetScene().Destroy(instance);
+        throw std::invalid_argument(
+            fmt::format("{}: template {} has no LateralSpawner to play its entry", TableName, objectTemplate->Path()));
+    }
+    spawner->Spawn(direction, quote, positions->hiddenXPosition + offset, positions->spawnXPosition + offset);
+    return spawner;
+}
+
+}  // namespace murk

@@ -1,0 +1,71 @@
+// Places a wave's side-entering objects: counts each kind for the wave, then sends them in one
+// at a time, each at its kind's row and from a side chosen by a coin flip, with a gap between
+// two objects that shortens as the endless waves progress. Objects that share a row and a side
+// within one wave are staggered sideways. Driven by the wave scheduler on the same object.
+#pragma once
+
+#include "engine/core/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/WeakRef.h"
+#include "game/elements/spawning/LateralSpawnInfo.h"
+
+#include <utility>
+#include <vector>
+
+namespace engine {
+class ObjectTemplate;
+class SceneObject;
+}  // namespace engine
+
+namespace murk {
+
+class LateralSpawner;
+
+class LateralSpawningSystem : public engine::Component {
+public:
+    struct LateralSpawningPositionInfo {
+        float hiddenXPosition = 0.0f;  // where an object of this side starts, off the stage
+        float spawnXPosition = 0.0f;   // where it slides to
+
+        static void DescribeFields(engine::FieldList<LateralSpawningPositionInfo>& f) {
+            f.Add("hiddenXPosition", &LateralSpawningPositionInfo::hiddenXPosition);
+            f.Add("spawnXPosition", &LateralSpawningPositionInfo::spawnXPosition);
+        }
+    };
+
+    struct QuoteSpawnInfo {
+        int spawnedOnLeft = 0;   // objects that entered this row from the left in this wave
+        int spawnedOnRight = 0;
+    };
+
+    std::vector<float> spawningQuotes;  // the rows: heights at which objects enter
+    LateralSpawningPositionInfo leftSpawningPosition;
+    LateralSpawningPositionInfo rightSpawningPosition;
+    float xOffsetForMultipleAtSomeQuote = 0.0f;
+    std::vector<LateralSpawnInfo> lateralSpawners;
+
+    static void DescribeFields(engine::FieldList<LateralSpawningSystem>& f);
+
+    // One wave, as in the platform spawning system: the call counts the kinds and returns the
+    // placing routine. Designer data that cannot be played throws to the caller, naming this
+    // table: a row outside spawningQuotes or an empty endless table reached
+    // (std::out_of_range), a negative count (std::invalid_argument).
+    engine::Routine SpawnItems(engine::SceneObject* container, int wave);
+
+    const std::vector<engine::WeakRef<LateralSpawner>>& SpawnedObjectsDuringLastWave() const {
+        return _spawnedObjectsDuringLastWave;
+    }
+
+private:
+    LateralSpawner* SpawnNewObjectFromTemplates(engine::SceneObject* container);
+    float GetNormalizedDifficultyModifier(int waveNum) const;
+    engine::Routine PlaceItems(engine::SceneObject* container, int wave);
+    bool AnyStillSpawning() const;
+
+    std::vector<QuoteSpawnInfo> _availableQuotesIndices;  // index = row
+    std::vector<std::pair<const engine::ObjectTemplate*, int>> _objectsToSpawn;
+    // Weak: an object destroyed during its entry reads empty and counts as no longer spawning.
+    std::vector<engine::WeakRef<LateralSpawner>> _spawnedObjectsDuringLastWave;
+};
+
+}  // namespace murk

@@ -1,0 +1,118 @@
+// The platform spawning system's wave: build the list, place in batches, wait for the entries.
+#include "game/elements/spawning/PlatformSpawningSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/ObjectTemplate.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/elements/spawning/SpawnerBase.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace murk {
+
+namespace {
+
+constexpr const char* TableName = "platform spawning";
+
+// The count of one kind for one wave, with the table's failures named for the designer.
+int CountForWave(const PlatformSpawnInfo& entry, const std::string& kind, int wave) {
+    float value = 0.0f;
+    try {
+        value = entry.waveSpawnInfo.GetSpawnNumber(wave);
+    } catch (const std::out_of_range& e) {
+        throw std::out_of_range(fmt::format("{}: count table of {}: {}", TableName, kind, e.what()));
+    }
+    const float n = std::floor(value);
+    if (!(n >= 0.0f))
+        throw std::invalid_argument(
+            fmt::format("{}: count table of {} gives {} objects for wave {}", TableName, kind, value, wave));
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+void PlatformSpawningSystem::DescribeFields(engine::FieldList<PlatformSpawningSystem>& f) {
+    f.Add("minXPosition", &PlatformSpawningSystem::minXPosition);
+    f.Add("maxXPosition", &PlatformSpawningSystem::maxXPosition);
+    f.Add("numberOfSpawningSlots", &PlatformSpawningSystem::numberOfSpawningSlots);
+    f.Add("platformTopQuote", &PlatformSpawningSystem::platformTopQuote);
+    f.Add("_platformSpawners", &PlatformSpawningSystem::_platformSpawners);
+}
+
+float PlatformSpawningSystem::CalculateXSpawningPosition(int atIndex) const {
+    return minXPosition + (maxXPosition - minXPosition) *
+                              (static_cast<float>(atIndex) / static_cast<float>(numberOfSpawningSlots - 1));
+}
+
+engine::Routine PlatformSpawningSystem::SpawnItems(engine::SceneObject* container, int wave) {
+    _templatesToSpawn.clear();
+    _spawnedObjectsDuringLastWave.clear();
+    _availableSlotIndices.clear();
+    // One slot would put every object at 0 / 0; refuse it before anything is placed.
+    if (numberOfSpawningSlots < 2)
+        throw std::invalid_argument(fmt::format("{}: numberOfSpawningSlots must be 2 or more, was {}", TableName,
+                                                numberOfSpawningSlots));
+    for (int slot = 0; slot < numberOfSpawningSlots; ++slot) _availableSlotIndices.push_back(slot);
+
+    for (const PlatformSpawnInfo& entry : _platformSpawners) {
+        if (!entry.objectToSpawnTemplate)
+            throw std::invalid_argument(fmt::format("{}: an entry of _platformSpawners has no template", TableName));
+        const std::string& kind = entry.objectToSpawnTemplate->Name();
+        const int n = CountForWave(entry, kind, wave);
+        engine::Log::Info("Spawning {} of type {}", n, kind);
+        for (int i = 0; i < n; ++i) _templatesToSpawn.push_back(entry.objectToSpawnTemplate);
+    }
+    // Every object takes a slot of its own for the whole wave; more objects than slots would
+    // have nowhere to go.
+    if (_templatesToSpawn.size() > _availableSlotIndices.size())
+        throw std::invalid_argument(fmt::format("{}: wave {} places {} objects in {} slots", TableName, wave,
+                                                _templatesToSpawn.size(), _availableSlotIndices.size()));
+
+    return PlaceItems(container);
+}
+
+engine::Routine PlatformSpawningSystem::PlaceItems(engine::SceneObject* container) {
+    bool first = true;
+    while (!_templatesToSpawn.empty()) {
+        if (!first) co_await engine::WaitSeconds{engine::Random::Float(0.5f, 1.5f)};
+        first = false;
+        int k = engine::Random::Int(1, 3);
+        if (k > static_cast<int>(_templatesToSpawn.size())) k = static_cast<int>(_templatesToSpawn.size());
+        for (int i = 0; i < k; ++i)
+            _spawnedObjectsDuringLastWave.emplace_back(SpawnNewObjectFromTemplates(container));
+    }
+
+    while (AnyStillSpawning()) co_await engine::NextFrame{};
+}
+
+bool PlatformSpawningSystem::AnyStillSpawning() const {
+    for (const engine::WeakRef<SpawnerBase>& spawned : _spawnedObjectsDuringLastWave)
+        if (const SpawnerBase* spawner = spawned.Get(); spawner && spawner->IsSpawning()) return true;
+    return false;
+}
+
+SpawnerBase* PlatformSpawningSystem::SpawnNewObjectFromTemplates(engine::SceneObject* container) {
+    const auto i = static_cast<std::size_t>(engine::Random::Int(0, static_cast<int>(_templatesToSpawn.size())));
+    const engine::ObjectTemplate* objectTemplate = _templatesToSpawn[i];
+    _templatesToSpawn.erase(_templatesToSpawn.begin() + static_cast<std::ptrdiff_t>(i));
+    const auto j = static_cast<std::size_t>(engine::Random::Int(0, static_cast<int>(_availableSlotIndices.size())));
+    const int slot = _availableSlotIndices[j];
+    _availableSlotIndices.erase(_availableSlotIndices.begin() + static_cast<std::ptrdiff_t>(j));
+
+    engine::SceneObject& instance = GetScene().Instantiate(*objectTemplate, container);
+    auto* spawner = instance.GetComponent<SpawnerBase>();
+    if (!spawner) {
+        GetScene().Destroy(instance);
+        throw std::invalid_argument(
+            fmt::format("{}: template {} has no spawner to play its entry", TableName, objectTemplate->Path()));
+    }
+    spawner->Spawn(CalculateXSpawningPosition(slot), platformTopQuote);
+    return spawner;
+}
+
+}  // namespace murk
