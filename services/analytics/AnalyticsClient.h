@@ -1,0 +1,44 @@
+// Our analytics client: an asynchronous dependency check, the default app object, the
+// predefined event names and event logging. Events are appended to analytics/events.jsonl in
+// the data folder (see EventStore) and stay on the machine.
+//
+//   AnalyticsClient::Configure({dataFolder, enabled});          // once, at start
+//   DependencyStatus s = co_await AnalyticsClient::CheckAndFixDependenciesAsync();
+//   if (s == DependencyStatus::Available) keep(AnalyticsClient::DefaultInstance());
+//   AnalyticsClient::LogEvent(AnalyticsClient::EventLevelStart(), {{"highscore", 12}});
+//
+// The check runs on a worker thread (it touches the disk) and completes its result from there;
+// awaiting callers continue on the main thread. Events logged before a successful check, or
+// after a failed one, are dropped.
+#pragma once
+
+#include "engine/core/Task.h"
+#include "services/analytics/AnalyticsApp.h"
+#include "services/analytics/AnalyticsSettings.h"
+#include "services/analytics/DependencyStatus.h"
+#include "services/analytics/EventParameter.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace murk::services {
+
+class AnalyticsClient {
+public:
+    static void Configure(AnalyticsSettings settings);
+
+    static engine::Task<DependencyStatus> CheckAndFixDependenciesAsync();
+    // Empty until a dependency check has answered Available.
+    static std::shared_ptr<AnalyticsApp> DefaultInstance();
+
+    static std::string_view EventLevelStart() { return "level_start"; }
+    static std::string_view EventPostScore() { return "post_score"; }
+
+    static void LogEvent(std::string_view name, const std::vector<EventParameter>& params);
+
+    // Waits for running checks and forgets the default app and the settings (tests, shutdown).
+    static void Reset();
+};
+
+}  // namespace murk::services

@@ -1,0 +1,60 @@
+// The game-services client's leaderboard: score reports stored in leaderboard.sqlite, and the
+// leaderboard screen over the game. Owned by GameServicesClient (its shared instance hands it out).
+#pragma once
+
+#include "engine/scene/WeakRef.h"
+#include "services/gameservices/LeaderboardEntry.h"
+#include "services/gameservices/LeaderboardStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace murk::services {
+
+class GameServicesClient;
+class LeaderboardScreen;
+
+class LeaderboardClient {
+public:
+    static constexpr int ShownRows = 10;
+
+    explicit LeaderboardClient(GameServicesClient& client) : m_client(client) {}
+
+    // Stores one row for the signed-in player and calls back later with whether it was stored:
+    // false when nobody is signed in or the file cannot take it (one error line naming the file).
+    void ReportScore(std::string_view leaderboardId, std::int64_t score, std::function<void(bool success)> callback);
+
+    // Opens the leaderboard screen in the attached scene, or refreshes it when it is open.
+    // Nothing opens while nobody is signed in.
+    void ShowLeaderboard();
+
+    // The scene the screen is drawn in; the app attaches its scene after loading it and
+    // detaches it (nullptr) before the scene goes away.
+    void AttachScene(engine::Scene* scene) { m_scene = scene; }
+
+    // Queries (the screen and tests). Throw LeaderboardStoreError when the file cannot be read.
+    std::vector<LeaderboardEntry> TopScores(std::string_view leaderboardId, int count = ShownRows) const;
+    std::optional<LeaderboardEntry> PlayerBest(std::string_view leaderboardId, std::string_view player) const;
+    LeaderboardStore Store() const;
+
+    // The open screen, or null (tests and the input scripts' checks).
+    LeaderboardScreen* OpenScreen() const;
+    int ShowRequests() const { return m_showRequests; }
+    void ResetCounters() { m_showRequests = 0; }
+
+private:
+    GameServicesClient& m_client;
+    engine::Scene* m_scene = nullptr;
+    engine::WeakRef<LeaderboardScreen> m_screen;
+    int m_showRequests = 0;
+};
+
+}  // namespace murk::services

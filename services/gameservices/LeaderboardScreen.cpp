@@ -1,0 +1,183 @@
+// Layout of the leaderboard screen in the canvas's 1080x1920 reference units, and its two ways
+// out. The objects are made here rather than loaded from a scene file because the screen is
+// the client's, not the game's: the game only asks for it to be shown.
+#include "services/gameservices/LeaderboardScreen.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <exception>
+#include <string>
+
+namespace murk::services {
+
+namespace {
+
+constexpr engine::Color Backdrop{0.02f, 0.01f, 0.05f, 0.78f};
+constexpr engine::Color TitleColour{1.0f, 0.82f, 0.35f, 1.0f};
+constexpr engine::Color RowColour{0.95f, 0.93f, 1.0f, 1.0f};
+constexpr engine::Color OwnColour{1.0f, 0.82f, 0.35f, 1.0f};
+constexpr engine::Color DimColour{0.75f, 0.70f, 0.85f, 1.0f};
+
+constexpr float PanelWidth = 960.0f;
+constexpr float PanelHeight = 1400.0f;
+constexpr float RowHeight = 92.0f;
+constexpr float FirstRowY = 400.0f;  // from the panel's centre, y up
+
+// A missing sprite is an error in the game's files, but the screen still works as flat colours.
+const engine::Sprite* SpriteOrNone(std::string_view path) {
+    try {
+        return &engine::Assets::GetSprite(path);
+    } catch (const std::exception& error) {
+        engine::Log::Error("Leaderboard screen: {}", error.what());
+        return nullptr;
+    }
+}
+
+engine::UIRect& Place(engine::SceneObject& object, engine::Vec2 position, engine::Vec2 size) {
+    auto& rect = object.AddComponent<engine::UIRect>();
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+engine::Text& AddLabel(engine::Scene& scene, engine::SceneObject& parent, std::string name, engine::Vec2 position,
+                       engine::Vec2 size, float fontSize, engine::TextAlign alignment, engine::Color colour) {
+    engine::SceneObject& object = scene.CreateObject(std::move(name), &parent);
+    Place(object, position, size);
+    auto& text = object.AddComponent<engine::Text>();
+    text.fontSize = fontSize;
+    text.alignment = alignment;
+    text.color = colour;
+    return text;
+}
+
+void AddRow(engine::Scene& scene, engine::SceneObject& panel, std::string name, float y, engine::Color colour) {
+    engine::SceneObject& row = scene.CreateObject(std::move(name), &panel);
+    Place(row, {0.0f, y}, {PanelWidth - 120.0f, RowHeight});
+    AddLabel(scene, row, "Rank", {-340.0f, 0.0f}, {120.0f, RowHeight}, 52.0f, engine::TextAlign::Right, colour);
+    AddLabel(scene, row, "Player", {0.0f, 0.0f}, {480.0f, RowHeight}, 52.0f, engine::TextAlign::Left, colour);
+    AddLabel(scene, row, "Score", {330.0f, 0.0f}, {180.0f, RowHeight}, 52.0f, engine::TextAlign::Right, colour);
+}
+
+}  // namespace
+
+LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const LeaderboardView& view) {
+    engine::SceneObject& root = scene.CreateObject(std::string(ObjectName));
+    root.AddComponent<engine::Canvas>().sortOrder = SortOrder;
+
+    engine::SceneObject& backdrop = scene.CreateObject("Backdrop", &root);
+    auto& fill = backdrop.AddComponent<engine::UIRect>();
+    fill.anchorMin = {0.0f, 0.0f};
+    fill.anchorMax = {1.0f, 1.0f};
+    fill.sizeDelta = {0.0f, 0.0f};
+    backdrop.AddComponent<engine::Image>().color = Backdrop;
+
+    engine::SceneObject& panel = scene.CreateObject("Panel", &root);
+    Place(panel, {0.0f, 0.0f}, {PanelWidth, PanelHeight});
+    panel.AddComponent<engine::Image>().sprite = SpriteOrNone("sprites/panel.png");
+
+    engine::Text& title = AddLabel(scene, panel, "Title", {0.0f, 560.0f}, {600.0f, 120.0f}, 80.0f,
+                                   engine::TextAlign::Center, TitleColour);
+    title.text = "LEADERBOARD";
+    title.bold = true;
+
+    for (int i = 0; i < RowCount; ++i)
+        AddRow(scene, panel, "Row" + std::to_string(i), FirstRowY - static_cast<float>(i) * RowHeight, RowColour);
+    AddLabel(scene, panel, "Empty", {0.0f, FirstRowY}, {PanelWidth - 120.0f, RowHeight}, 52.0f,
+             engine::TextAlign::Center, DimColour);
+    AddLabel(scene, panel, "OwnBestLabel", {0.0f, -470.0f}, {PanelWidth - 120.0f, 80.0f}, 44.0f,
+             engine::TextAlign::Center, DimColour)
+        .text = "YOUR BEST";
+    AddRow(scene, panel, "OwnBest", -560.0f, OwnColour);
+
+    engine::SceneObject& close = scene.CreateObject(std::string(CloseButtonName), &panel);
+    Place(close, {PanelWidth * 0.5f - 90.0f, PanelHeight * 0.5f - 90.0f}, {140.0f, 140.0f});
+    close.AddComponent<engine::Image>().sprite = SpriteOrNone("sprites/button_round.png");
+    close.AddComponent<engine::Button>();
+    engine::SceneObject& icon = scene.CreateObject("Icon", &close);
+    Place(icon, {0.0f, 0.0f}, {96.0f, 96.0f});
+    icon.AddComponent<engine::Image>().sprite = SpriteOrNone("sprites/icon_close.png");
+
+    // Last, so that its OnCreate finds the whole tree.
+    auto& screen = root.AddComponent<LeaderboardScreen>();
+    screen.Refresh(view);
+    return screen;
+}
+
+LeaderboardScreen::Row LeaderboardScreen::FindRow(engine::SceneObject& object) {
+    Row row;
+    row.object = &object;
+    row.rank = object.Find("Rank")->GetComponent<engine::Text>();
+    row.player = object.Find("Player")->GetComponent<engine::Text>();
+    row.score = object.Find("Score")->GetComponent<engine::Text>();
+    return row;
+}
+
+void LeaderboardScreen::OnCreate() {
+    engine::SceneObject& panel = *Object().Find("Panel");
+    for (int i = 0; i < RowCount; ++i) m_rows.push_back(FindRow(*panel.Find("Row" + std::to_string(i))));
+    m_own = FindRow(*panel.Find("OwnBest"));
+    m_empty = panel.Find("Empty")->GetComponent<engine::Text>();
+    auto* button = panel.Find(CloseButtonName)->GetComponent<engine::Button>();
+    m_closeButton = engine::WeakRef<engine::Button>(button);
+    m_closeToken = button->OnClick().Subscribe([this] { Close(); });
+}
+
+void LeaderboardScreen::OnDestroy() {
+    if (engine::Button* button = m_closeButton.Get()) button->OnClick().Unsubscribe(m_closeToken);
+}
+
+void LeaderboardScreen::OnFrame() {
+    if (engine::Input::GetKeyDown(engine::Key::Escape)) Close();
+}
+
+void LeaderboardScreen::Close() {
+    if (!Object().IsDestroyed()) GetScene().Destroy(Object());
+}
+
+void LeaderboardScreen::Fill(Row& row, const LeaderboardEntry& entry) {
+    row.rank->SetText(std::to_string(entry.rank) + ".");
+    row.player->SetText(entry.player);
+    row.score->SetText(std::to_string(entry.score));
+}
+
+void LeaderboardScreen::Refresh(const LeaderboardView& view) {
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const bool shown = i < view.top.size();
+        m_rows[i].object->SetActive(shown);
+        if (shown) Fill(m_rows[i], view.top[i]);
+    }
+    m_empty->Object().SetActive(view.top.empty());
+    m_empty->SetText(view.unreadable ? "The scores cannot be read" : "No scores yet");
+
+    if (view.own) {
+        Fill(m_own, *view.own);
+    } else {
+        m_own.rank->SetText("-");
+        m_own.player->SetText(view.playerName);
+        m_own.score->SetText(view.unreadable ? "" : "no score yet");
+    }
+}
+
+std::string LeaderboardScreen::LineOf(const Row& row) {
+    return row.rank->GetText() + " " + row.player->GetText() + " " + row.score->GetText();
+}
+
+std::vector<std::string> LeaderboardScreen::RowLines() const {
+    std::vector<std::string> lines;
+    for (const Row& row : m_rows)
+        if (row.object->ActiveSelf()) lines.push_back(LineOf(row));
+    return lines;
+}
+
+std::string LeaderboardScreen::OwnLine() const { return LineOf(m_own); }
+
+}  // namespace murk::services
