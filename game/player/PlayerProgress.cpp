@@ -1,0 +1,91 @@
+// The progress record and its storage rules.
+#include "game/player/PlayerProgress.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
+#include "game/social/IPlayerSocialPlatform.h"
+#include "game/social/LeaderboardIds.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace murk {
+
+PlayerProgress::PlayerProgress(IPlayerSocialPlatform& playerSocialPlatform)
+    : _playerSocialPlatform(playerSocialPlatform) {
+    _highscore = engine::Preferences::GetInt(HighscoreKey, 0);
+    SetCoins(engine::Preferences::GetInt(CoinsKey, 0));
+    SetCurrentScore(0);
+    ActivateSocialPlatform();
+}
+
+void PlayerProgress::StartNewMatchProgress() {
+    SetCurrentScore(0);
+    _collectedCoinsDuringMatch = 0;
+    _coinsBeforeMatch = _coins;
+}
+
+void PlayerProgress::ChangeCurrentScore(std::int32_t delta) { SetCurrentScore(_currentScore + delta); }
+
+void PlayerProgress::IncreaseCoinsDuringMatch(std::int32_t amount) {
+    if (amount <= 0) throw std::out_of_range(fmt::format("amount must be positive, was {}", amount));
+    _collectedCoinsDuringMatch += amount;
+    SetCoins(_coins + amount);
+}
+
+bool PlayerProgress::SpendCoins(std::int32_t coinAmountToContinue) {
+    if (_coins < coinAmountToContinue) return false;
+    SetCoins(_coins - coinAmountToContinue);
+    // Stored at once: the coins are paid whatever happens to the rest of the game.
+    engine::Preferences::SetInt(CoinsKey, _coins);
+    engine::Preferences::Save();
+    return true;
+}
+
+void PlayerProgress::RegisterNewMatchProgress() {
+    // Equal to the best is not a new best.
+    _gotNewHighscoreDuringLastMatch = _currentScore > _highscore;
+    if (_gotNewHighscoreDuringLastMatch) {
+        _highscore = _currentScore;
+        engine::Preferences::SetInt(HighscoreKey, _highscore);
+    }
+    // Every game's score goes to the leaderboard, not only a new best.
+    SubmitHighscoreToLeaderboard(_currentScore);
+    // A purse that ends where it began was already stored by the payment (or never changed).
+    if (_coins != _coinsBeforeMatch) {
+        engine::Preferences::SetInt(CoinsKey, _coins);
+        engine::Preferences::Save();
+    } else if (_gotNewHighscoreDuringLastMatch) {
+        engine::Preferences::Save();
+    }
+}
+
+void PlayerProgress::SetCurrentScore(std::int32_t value) {
+    _currentScore = value;
+    _onScoreChanged.Raise();
+}
+
+void PlayerProgress::SetCoins(std::int32_t value) {
+    _coins = value;
+    _onCoinsChanged.Raise();
+}
+
+engine::Task<> PlayerProgress::ActivateSocialPlatform() {
+    // The answer is not needed: the leaderboard request signs in again when it must.
+    co_await _playerSocialPlatform.TryActivateSocialPlatform();
+}
+
+engine::Task<> PlayerProgress::SubmitHighscoreToLeaderboard(std::int32_t scoreToSubmit) {
+    ILeaderboardPlatform* leaderboard = co_await _playerSocialPlatform.TryGetSocialPlatform();
+    if (!leaderboard) co_return;
+    leaderboard->ReportLeaderboardScore(static_cast<std::int64_t>(scoreToSubmit),
+                                        std::string(LeaderboardIds::leaderboard_global_leaderboard),
+                                        [](bool success) {
+                                            engine::Log::Info("Submitted score to leaderboard success = {}",
+                                                              success ? "True" : "False");
+                                        });
+}
+
+}  // namespace murk
