@@ -1,4 +1,6 @@
-// Counts the clicks of the sibling button and shows them on a label: "Clicked 3".
+// Counts the clicks of the sibling button and shows them on a label ("Clicked 3"); the count
+// is kept in the preferences store ("SampleClicks"), read when created and written when destroyed,
+// so a run shows the preferences surviving a normal shutdown.
 #pragma once
 
 #include "engine/data/Fields.h"
