@@ -26,7 +26,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;  // a phone's back button means the same
     case SDLK_F11: return Key::F11;
     default: return std::nullopt;
     }

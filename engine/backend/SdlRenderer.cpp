@@ -59,8 +59,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
     ReleaseTextures();
-    for (auto& [key, font] : m_fonts)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, entry] : m_fonts) TTF_CloseFont(entry.font);
     m_fonts.clear();
     if (m_ttfReady) TTF_Quit();
 }
@@ -83,7 +82,7 @@ void SdlRenderer::Draw(const DrawList& frame) {
     for (const DrawCommand& command : frame.commands)
         std::visit([this](const auto& c) { DrawOne(c); }, command);
     // Checking once a second is enough: the cache only has to stay as small as the screen.
-    if (m_frame % 60 == 0) EvictIdleTexts();
+    if (m_frame % 60 == 0) EvictIdle();
 }
 
 void SdlRenderer::DrawOne(const DrawSprite& sprite) {
@@ -160,7 +159,8 @@ SDL_Texture* SdlRenderer::SpriteTexture(const std::string& path) {
 
 const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const DrawText& text) {
     TextKey key;
-    key.pixelSize = std::max(1, static_cast<int>(std::lround(text.pixelSize)));
+    key.pixelSize = static_cast<int>(std::lround(text.pixelSize));
+    if (key.pixelSize < 1) return nullptr;  // a label tweened down to nothing
     key.bold = text.bold;
     key.text = text.text;
     key.align = text.align;
@@ -214,7 +214,11 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const DrawText& text) {
 TTF_Font* SdlRenderer::OpenFont(const std::string& path, int pixelSize, bool bold) {
     FontKey key{path, pixelSize, bold};
     auto found = m_fonts.find(key);
-    if (found != m_fonts.end()) return found->second;
+    if (found != m_fonts.end()) {
+        found->second.lastUsedFrame = m_frame;
+        return found->second.font;
+    }
+    if (m_failedFonts.contains(path)) return nullptr;
     if (!m_ttfReady) {
         if (TTF_Init() != 0) {
             // Reported once: without SDL2_ttf there is no text at all.
@@ -225,25 +229,30 @@ TTF_Font* SdlRenderer::OpenFont(const std::string& path, int pixelSize, bool bol
         }
         m_ttfReady = true;
     }
-    // Reported once per file, whatever size is asked later.
-    bool reportedBefore = false;
-    for (const auto& [k, f] : m_fonts)
-        if (k.path == path && !f) reportedBefore = true;
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {
-        if (!reportedBefore) Log::Error("Cannot open font '{}': {}", path, TTF_GetError());
-    } else if (bold) {
-        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        Log::Error("Cannot open font '{}': {}", path, TTF_GetError());
+        m_failedFonts.insert(path);
+        return nullptr;
     }
-    m_fonts.emplace(std::move(key), font);
+    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    m_fonts.emplace(std::move(key), FontEntry{font, m_frame});
     return font;
 }
 
-void SdlRenderer::EvictIdleTexts() {
+void SdlRenderer::EvictIdle() {
     for (auto it = m_texts.begin(); it != m_texts.end();) {
         if (m_frame - it->second.lastUsedFrame > TextIdleFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = m_texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_fonts.begin(); it != m_fonts.end();) {
+        if (m_frame - it->second.lastUsedFrame > TextIdleFrames) {
+            TTF_CloseFont(it->second.font);
+            it = m_fonts.erase(it);
         } else {
             ++it;
         }

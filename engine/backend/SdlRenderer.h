@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -26,7 +27,8 @@ public:
     static constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* DefaultBoldFontPath =
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    // A text texture not drawn for this many frames is released.
+    // A text texture (or a font size) not drawn for this many frames is released. Tweens
+    // animate a label's size, so a panel opening passes through a dozen sizes in a moment.
     static constexpr std::uint64_t TextIdleFrames = 120;
 
     // Borrows the renderer; SDL2_image and SDL2_ttf are initialised on first need.
@@ -42,6 +44,7 @@ public:
     void ReleaseTextures();
 
     std::size_t CachedTextCount() const { return m_texts.size(); }
+    std::size_t OpenFontCount() const { return m_fonts.size(); }
 
 private:
     struct TextKey {
@@ -70,6 +73,10 @@ private:
     struct FontKeyHash {
         std::size_t operator()(const FontKey& key) const;
     };
+    struct FontEntry {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUsedFrame = 0;
+    };
 
     void DrawOne(const DrawSprite& sprite);
     void DrawOne(const DrawRect& rect);
@@ -77,7 +84,7 @@ private:
     SDL_Texture* SpriteTexture(const std::string& path);
     const TextEntry* TextTexture(const DrawText& text);
     TTF_Font* OpenFont(const std::string& path, int pixelSize, bool bold);
-    void EvictIdleTexts();
+    void EvictIdle();
 
     SDL_Renderer* m_renderer;
     bool m_ttfReady = false;
@@ -85,7 +92,8 @@ private:
     // Null entries remember a file that failed, so it is reported once, not every frame.
     std::unordered_map<std::string, SDL_Texture*> m_sprites;
     std::unordered_map<TextKey, TextEntry, TextKeyHash> m_texts;
-    std::unordered_map<FontKey, TTF_Font*, FontKeyHash> m_fonts;
+    std::unordered_map<FontKey, FontEntry, FontKeyHash> m_fonts;
+    std::unordered_set<std::string> m_failedFonts;  // reported once each
 };
 
 }  // namespace engine

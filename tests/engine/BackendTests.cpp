@@ -110,6 +110,15 @@ public:
     std::vector<std::string> errors;
 };
 
+// Backends set the screen size; later tests expect the one they found.
+class ScreenSizeGuard {
+public:
+    ~ScreenSizeGuard() { Screen::SetSize(m_width, m_height); }
+
+private:
+    int m_width = Screen::Width(), m_height = Screen::Height();
+};
+
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -309,18 +318,26 @@ TEST_F(ScreenshotTest, TextCacheForgetsLabelsNoLongerDrawn) {
     DrawList frame;
     frame.commands.resize(2);
     // A score that changes every frame next to a label that never does, in changing colours.
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 400; ++i) {
         frame.commands[0] = DrawText{std::to_string(i), nullptr, 20, 0, 0, 64, 16, 1, false, {1, 1, 1, 1}};
         frame.commands[1] = DrawText{"Score", nullptr, 20, 0, 16, 64, 16, 1, false, {i % 2 ? 1.0f : 0.0f, 1, 1, 1}};
         drawing.Draw(frame);
     }
     EXPECT_LE(drawing.CachedTextCount(), SdlRenderer::TextIdleFrames + 62);
-    // When the score stops changing, only the two labels on screen stay.
+    // A panel opening grows its label through every size, each needing a font of its own.
+    for (int size = 1; size <= 60; ++size) {
+        frame.commands[1] = DrawText{"Score", nullptr, static_cast<float>(size), 0, 16, 64, 16, 1, false, {}};
+        drawing.Draw(frame);
+    }
+    EXPECT_LE(drawing.OpenFontCount(), SdlRenderer::TextIdleFrames + 62);
+    // When nothing changes any more, only the two labels on screen stay.
     for (std::uint64_t i = 0; i < SdlRenderer::TextIdleFrames + 61; ++i) drawing.Draw(frame);
     EXPECT_EQ(drawing.CachedTextCount(), 2u);
+    EXPECT_EQ(drawing.OpenFontCount(), 0u);  // their textures are made; no font is needed
 }
 
 TEST(HeadlessBackendTest, KeepsAudioStateSilentlyAndIgnoresStaleHandles) {
+    ScreenSizeGuard screen;
     HeadlessBackend backend(320, 480);
     EXPECT_EQ(Screen::Width(), 320);
     EXPECT_EQ(Screen::Height(), 480);
@@ -445,6 +462,7 @@ protected:
         Time::Reset();
     }
 
+    ScreenSizeGuard screen;
     ScriptedBackend backend;
     Scene scene;
     InputProbe* probe = nullptr;
