@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,7 +55,12 @@ protected:
         return all;
     }
 
+    // Flags a FrameGuard sets; they live in the fixture because the frames of routines still
+    // running at the end of a test are destroyed with the scene, after the test body.
+    bool* NewFlag() { return &flags.emplace_back(false); }
+
     Trace trace;  // before the scene: frames are destroyed with it
+    std::deque<bool> flags;
     Scene scene;
     SceneObject& object = scene.CreateObject("Host");
     Host& host = object.AddComponent<Host>();
@@ -142,17 +148,17 @@ Routine WaitsFor(Trace* trace, RoutineHandle other) {
 }
 
 TEST_F(RoutineTest, StopEndsWhatItRunsNestedButNotWhatItWaitsForByHandle) {
-    bool nestedDestroyed = false;
-    const RoutineHandle outer = host.StartRoutine(RunsNested(&trace, &nestedDestroyed));
-    bool independentDestroyed = false;
-    const RoutineHandle independent = host.StartRoutine(Forever(&trace, "independent", &independentDestroyed));
+    bool* nestedDestroyed = NewFlag();
+    const RoutineHandle outer = host.StartRoutine(RunsNested(&trace, nestedDestroyed));
+    bool* independentDestroyed = NewFlag();
+    const RoutineHandle independent = host.StartRoutine(Forever(&trace, "independent", independentDestroyed));
     const RoutineHandle waiter = host.StartRoutine(WaitsFor(&trace, independent));
     EXPECT_EQ(TickAndTrace(), "nested independent");
 
     host.StopRoutine(outer);
     host.StopRoutine(waiter);
-    EXPECT_TRUE(nestedDestroyed);
-    EXPECT_FALSE(independentDestroyed);
+    EXPECT_TRUE(*nestedDestroyed);
+    EXPECT_FALSE(*independentDestroyed);
     EXPECT_FALSE(outer.IsRunning());
     EXPECT_FALSE(waiter.IsRunning());
     EXPECT_TRUE(independent.IsRunning());
@@ -182,12 +188,12 @@ class RoutineEndTest : public RoutineTest, public ::testing::WithParamInterface<
 TEST_P(RoutineEndTest, ObjectDestroyedOrDeactivatedEndsItsRoutinesAtOnce) {
     SceneObject& child = scene.CreateObject("Child", &object);
     Host& childHost = child.AddComponent<Host>();
-    bool destroyed = false;
-    const RoutineHandle handle = childHost.StartRoutine(Forever(&trace, "r", &destroyed));
+    bool* destroyed = NewFlag();
+    const RoutineHandle handle = childHost.StartRoutine(Forever(&trace, "r", destroyed));
 
     GetParam().end(scene, object, child);
     EXPECT_FALSE(handle.IsRunning());
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(*destroyed);
     // Before the tick: a destroyed child's memory lasts until step 7 of it.
     child.SetActive(true);
     object.SetActive(true);
@@ -219,11 +225,11 @@ Routine StopsItself(Trace* trace, Host* host, RoutineHandle* self, bool* destroy
 }
 
 TEST_F(RoutineTest, StoppingItselfEndsItAtItsNextSuspension) {
-    bool destroyed = false;
+    bool* destroyed = NewFlag();
     RoutineHandle self;
-    self = host.StartRoutine(StopsItself(&trace, &host, &self, &destroyed));
+    self = host.StartRoutine(StopsItself(&trace, &host, &self, destroyed));
     EXPECT_EQ(TickAndTrace(), "runs on until it suspends");
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(*destroyed);
     EXPECT_FALSE(self.IsRunning());
 }
 
@@ -237,10 +243,10 @@ Routine DestroysItsObject(Trace* trace, Host* host, bool* destroyed) {
 }
 
 TEST_F(RoutineTest, DestroyingItsOwnObjectFromInsideIsSafe) {
-    bool destroyed = false;
-    host.StartRoutine(DestroysItsObject(&trace, &host, &destroyed));
+    bool* destroyed = NewFlag();
+    host.StartRoutine(DestroysItsObject(&trace, &host, destroyed));
     EXPECT_EQ(TickAndTrace(), "destroyed");
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(*destroyed);
     EXPECT_EQ(TickAndTrace(), "");
 }
 
@@ -264,16 +270,16 @@ Routine StartsAnother(Trace* trace, Host* host) {
 }
 
 TEST_F(RoutineTest, ResumeInStartOrderAndARoutineStartedDuringTheStepWaitsForTheNextTick) {
-    bool unused = false;
-    host.StartRoutine(Forever(&trace, "A", &unused));
-    const RoutineHandle b = host.StartRoutine(Forever(&trace, "B", &unused));
+    bool* unused = NewFlag();
+    host.StartRoutine(Forever(&trace, "A", unused));
+    const RoutineHandle b = host.StartRoutine(Forever(&trace, "B", unused));
     host.StartRoutine(StartsAnother(&trace, &host));
-    host.StartRoutine(Forever(&trace, "C", &unused));
+    host.StartRoutine(Forever(&trace, "C", unused));
     EXPECT_EQ(TickAndTrace(), "A B late0 starter end C");
     EXPECT_EQ(TickAndTrace(), "A B C late1");
 
     host.StopRoutine(b);
-    host.StartRoutine(Forever(&trace, "D", &unused));  // may reuse B's slot, but goes last
+    host.StartRoutine(Forever(&trace, "D", unused));  // may reuse B's slot, but goes last
     EXPECT_EQ(TickAndTrace(), "A C late end D");
 }
 
@@ -303,9 +309,9 @@ Routine CatchesNested(Trace* trace) {
 }
 
 TEST_F(RoutineTest, AnErrorEndsOnlyThatRoutineAndGoesToTheLog) {
-    bool unused = false;
+    bool* unused = NewFlag();
     const RoutineHandle faulty = host.StartRoutine(Throws(&trace));
-    host.StartRoutine(Forever(&trace, "other", &unused));
+    host.StartRoutine(Forever(&trace, "other", unused));
     host.StartRoutine(CatchesNested(&trace));
     EXPECT_EQ(TickAndTrace(), "other caught the lantern went out");
     EXPECT_FALSE(faulty.IsRunning());
