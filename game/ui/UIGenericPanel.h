@@ -1,0 +1,55 @@
+// A panel that opens and closes with the open/close tween on its own scene object, with an
+// optional okay and close button. Both buttons close the panel themselves: the panel subscribes
+// its Hide when it is created, before any controller subscribes, so a click first starts the
+// closing and then reaches whoever asked the question.
+//
+// Scene data ("UIGenericPanel"):
+//   okayButton   {"ref": ".../ExplainOkayButton"}  Button, may be null
+//   closeButton  {"ref": ".../ContinueCloseButton"} Button, may be null
+// The panel's object must carry a UITween that starts closed (isOpen false).
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/data/Fields.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Button.h"
+
+namespace engine {
+class UITween;
+}
+
+namespace murk {
+
+class UIGenericPanel : public engine::Component {
+public:
+    engine::Button* okayButton = nullptr;
+    engine::Button* closeButton = nullptr;
+
+    static void DescribeFields(engine::FieldList<UIGenericPanel>& f) {
+        f.Add("okayButton", &UIGenericPanel::okayButton);
+        f.Add("closeButton", &UIGenericPanel::closeButton);
+    }
+
+    // The buttons' click events. A panel left without that button hands out an event that is
+    // never raised, so subscribing to it is harmless.
+    engine::Event<>& OnOkayRequested() { return okayButton ? okayButton->OnClick() : _noButton; }
+    engine::Event<>& OnCloseRequested() { return closeButton ? closeButton->OnClick() : _noButton; }
+
+    // Toggles the tween; it does not look at the current state, so Show and Hide must alternate
+    // starting from a closed panel.
+    virtual void Show();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+protected:
+    virtual void Hide();
+    // Looked up among the panel object's components on first use, then cached.
+    engine::UITween& Tween();
+
+private:
+    engine::UITween* _tween = nullptr;
+    engine::Event<> _noButton;
+};
+
+}  // namespace murk

@@ -1,0 +1,149 @@
+// The menu's buttons, its score displays through the game's cycle, and its two outside links.
+#include "game/ui/UIMenuController.h"
+
+#include "GameSettings.h"
+#include "engine/platform/Links.h"
+#include "game/analytics/IAnalyticEvents.h"
+#include "game/audio/IAudioService.h"
+#include "game/generic/ServiceLocator.h"
+#include "game/player/PlayerProgress.h"
+#include "game/social/IPlayerSocialPlatform.h"
+
+namespace murk {
+
+namespace {
+IAudioService& Audio() { return *ServiceLocator<IAudioService>::Service; }
+}  // namespace
+
+const std::string& UIMenuController::RankUrl() {
+    static const std::string url = "https://" + std::string(settings::StoreHost) + "/store/apps/details?id=" +
+                                   std::string(settings::PackageId);
+    return url;
+}
+
+const std::string& UIMenuController::Email() {
+    static const std::string email(settings::FeedbackEmail);
+    return email;
+}
+
+// Joined as the parts stand, without percent-encoding: mail programs take the spaces as they are.
+std::string UIMenuController::EmailUrl() {
+    return "mailto:" + Email() + "?subject=" + "Murkhollow" + "&body=" +
+           "Hey developers, this is my suggestion for the game...";
+}
+
+void UIMenuController::OnCreate() {
+    _isPlaying = false;
+    _currentScoreObject->SetActive(false);
+    _playButton->OnClick().Subscribe(this, &UIMenuController::OnPlayButtonClicked);
+    _leaderboardButton->OnClick().Subscribe(this, &UIMenuController::OnLeaderboardButtonClicked);
+    _audioButton->OnClick().Subscribe(this, &UIMenuController::OnAudioButtonClicked);
+    _rankButton->OnClick().Subscribe(this, &UIMenuController::OnRankClicked);
+    _emailButton->OnClick().Subscribe(this, &UIMenuController::SendEmailToDevelopers);
+    _creditsButton->OnClick().Subscribe(this, &UIMenuController::OpenCredits);
+}
+
+void UIMenuController::OnDestroy() {
+    _playButton->OnClick().Unsubscribe(this, &UIMenuController::OnPlayButtonClicked);
+    _leaderboardButton->OnClick().Unsubscribe(this, &UIMenuController::OnLeaderboardButtonClicked);
+    _audioButton->OnClick().Unsubscribe(this, &UIMenuController::OnAudioButtonClicked);
+    _rankButton->OnClick().Unsubscribe(this, &UIMenuController::OnRankClicked);
+    _emailButton->OnClick().Unsubscribe(this, &UIMenuController::SendEmailToDevelopers);
+    _creditsButton->OnClick().Unsubscribe(this, &UIMenuController::OpenCredits);
+    if (_playerProgress) _playerProgress->OnCoinsChanged().Unsubscribe(this, &UIMenuController::RefreshCoinAmount);
+}
+
+void UIMenuController::Initialize(PlayerProgress& playerProgress, IPlayerSocialPlatform& playerSocialPlatform) {
+    _playerSocialPlatform = &playerSocialPlatform;
+    _playerProgress = &playerProgress;
+    _playerProgress->OnCoinsChanged().Subscribe(this, &UIMenuController::RefreshCoinAmount);
+    RefreshCoinAmount();
+    RefreshHighScore();
+    // Both start closed, so both open; the coin panel stays open from now on.
+    _bestScoreTween->Toggle();
+    _coinPanelTween->Toggle();
+    InitializeAudio();
+}
+
+void UIMenuController::InitializeAudio() {
+    _inactiveAudioButtonObject->SetActive(!Audio().IsAudioActive());
+    Audio().PlayStartScreenClip();
+}
+
+void UIMenuController::RefreshCoinAmount() { _coinAmountText->SetText(std::to_string(_playerProgress->Coins())); }
+
+void UIMenuController::RefreshHighScore() { _bestScoreText->SetText(std::to_string(_playerProgress->Highscore())); }
+
+void UIMenuController::OnPlayButtonClicked() {
+    if (_isPlaying) return;
+    _onPlayRequested.Raise();
+}
+
+void UIMenuController::OnAudioButtonClicked() {
+    const bool wasActive = Audio().IsAudioActive();
+    Audio().SetAudioActivation(!wasActive);
+    _inactiveAudioButtonObject->SetActive(wasActive);
+}
+
+void UIMenuController::OnLeaderboardButtonClicked() {
+    ServiceLocator<IAnalyticEvents>::Service->LeaderboardOpened(_playerProgress->Highscore(), _playerProgress->Coins());
+    TryOpenLeaderboard();
+}
+
+void UIMenuController::TryOpenLeaderboard() {
+    if (_playerSocialPlatform->IsSocialPlatformActive())
+        OpenLeaderboard();
+    else
+        AuthenticateAndShowLeaderboard();
+}
+
+engine::Task<> UIMenuController::OpenLeaderboard() {
+    ILeaderboardPlatform* leaderboard = co_await _playerSocialPlatform->TryGetSocialPlatform();
+    if (leaderboard) leaderboard->ShowLeaderboards();
+}
+
+engine::Task<> UIMenuController::AuthenticateAndShowLeaderboard() {
+    // A failed or cancelled sign-in ends here, silently.
+    if (co_await _playerSocialPlatform->TryActivateSocialPlatform()) OpenLeaderboard();
+}
+
+void UIMenuController::OnRankClicked() { engine::Links::OpenUrl(RankUrl()); }
+
+void UIMenuController::SendEmailToDevelopers() { engine::Links::OpenUrl(EmailUrl()); }
+
+void UIMenuController::OpenCredits() { _creditsTween->Toggle(); }
+
+void UIMenuController::HideMenuBeforeGame() {
+    _isPlaying = true;
+    _bestScoreTween->Toggle();
+    _buttonsAnimation->SetBool(IsShownAnimation, false);
+    if (_creditsTween->IsOpen()) _creditsTween->Toggle();
+}
+
+void UIMenuController::ShowScorePanelDuringGame() {
+    _currentScoreText->SetText(std::to_string(_playerProgress->CurrentScore()));
+    RefreshHighScore();
+    _currentScoreObject->SetActive(true);
+    _bestScoreTween->Toggle();
+    Audio().SetLowVolumeInGame();
+}
+
+void UIMenuController::HideScorePanelDuringGame() {
+    _currentScoreObject->SetActive(false);
+    _bestScoreTween->Toggle();
+    Audio().ResetNormalVolumeInGame();
+}
+
+void UIMenuController::ShowMenuAfterGame() {
+    // No analytics event for this opening: the player did not ask for it.
+    if (_playerProgress->GotNewHighscoreDuringLastMatch()) TryOpenLeaderboard();
+    _isPlaying = false;
+    _currentScoreText->SetText(std::to_string(_playerProgress->CurrentScore()));
+    _currentScoreObject->SetActive(true);
+    RefreshHighScore();
+    if (!_bestScoreTween->IsOpen()) _bestScoreTween->Toggle();
+    _buttonsAnimation->SetBool(IsShownAnimation, true);
+    Audio().PlayStartScreenClip();
+}
+
+}  // namespace murk
