@@ -31,8 +31,9 @@ void Body2D::OnDestroy() {
     if (m_world) m_world->Remove(*this);
 }
 
-// The world checks enabled and active each step; nothing to rejoin.
-void Body2D::OnEnabledChanged() {}
+void Body2D::OnEnabledChanged() {
+    if (m_world) m_world->Refresh(*this);
+}
 
 Vec2 Body2D::Position() const { return Object().GetTransform().Position().XY(); }
 

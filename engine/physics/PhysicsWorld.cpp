@@ -19,6 +19,12 @@
 // leaves while touching something, the slot keeps a stand-in object (name and tag, nothing
 // else) to hand to the other side as `other`, because by the next step the scene has already
 // released the real one.
+//
+// Cost: the step walks dense arrays (one 64-byte line of hot state per collider, the fat box
+// copied out of the tree so the pair walk never visits tree nodes) and prefetches the scattered
+// objects and components a few entries ahead, so a scene of ten thousand bodies costs about what
+// ten do per body. Fat boxes reach a quarter second of motion ahead and behind, so a body that
+// turns back (every walker at a wall, every hop at its top) stays in its tree leaf.
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/Body2D.h"
@@ -43,6 +49,12 @@ namespace engine {
 namespace {
 
 constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
+// How far ahead (and behind) of a moving collider its tree leaf reaches, in seconds of motion.
+// Longer means fewer tree updates but more pairs to track whose fat boxes merely overlap.
+constexpr float LookaheadSeconds = 0.25f;
+constexpr std::size_t PrefetchDistance = 8;
+
+inline void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 
 // What the other side of an exit receives once the real object is gone.
 std::unique_ptr<SceneObject> MakeRemains(const SceneObject& object) {
@@ -51,31 +63,48 @@ std::unique_ptr<SceneObject> MakeRemains(const SceneObject& object) {
     return remains;
 }
 
+b2AABB Grown(const b2AABB& box, Vec2 velocity) {
+    const b2Vec2 reach{std::fabs(velocity.x) * LookaheadSeconds, std::fabs(velocity.y) * LookaheadSeconds};
+    return b2AABB{box.lowerBound - reach, box.upperBound + reach};
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    // Hot per-collider state, walked every step.
-    struct Slot {
-        Collider2D* collider = nullptr;  // null once removed
-        SceneObject* object = nullptr;
-        Body2D* body = nullptr;  // a body on the same object, if any
-        b2Transform xf{};
-        b2AABB aabb{};
-        float degrees = 0.0f;  // the rotation xf.q was computed from
-        float hx = -1.0f;      // half extents (box) or radius in hx (circle) the shape holds
-        float hy = -1.0f;
+    // What the refit and the pair walk read, one cache line per collider.
+    struct alignas(64) Hot {
+        b2AABB aabb;  // this step's tight box
+        b2AABB fat;   // the tree leaf's box
+        b2Transform xf;
         std::int32_t proxy = -1;  // in the tree while the collider takes part in contacts
         std::uint32_t generation = 0;  // bumped whenever it stops taking part
         std::int32_t touching = 0;     // tracked pairs of this slot that touch
         bool box = true;
+        bool hasBody = false;  // a Body2D on the same object
         bool moved = false;    // queued for a broad-phase query
         bool removed = false;  // collider gone, slot waits to be freed
     };
-    // Cold per-collider state: the exact shapes and the stand-in of a departed object.
+    static_assert(sizeof(Hot) == 64);
+    // The rest of a collider's slot.
+    struct Info {
+        Collider2D* collider = nullptr;  // null once removed
+        SceneObject* object = nullptr;
+        Body2D* body = nullptr;   // the body its colliders move with
+        std::int32_t next = -1;   // next collider of the same body
+        float degrees = 0.0f;     // the rotation xf.q was computed from
+        float hx = -1.0f;         // half extents (box) or radius in hx (circle) the shape holds
+        float hy = -1.0f;
+    };
     struct ShapeSlot {
         b2PolygonShape polygon;
         b2CircleShape circle;
         std::unique_ptr<SceneObject> remains;
+    };
+    struct BodyEntry {
+        Body2D* body;
+        SceneObject* object;
+        std::int32_t firstCollider;  // chained through Info::next
+        bool simulated;              // enabled on an active object
     };
     struct Pair {
         std::uint32_t a, b;
@@ -87,8 +116,9 @@ struct PhysicsWorld::Impl {
         std::uint32_t a, b;
     };
 
-    std::vector<Body2D*> bodies;
-    std::vector<Slot> slots;
+    std::vector<BodyEntry> bodies;
+    std::vector<Hot> hot;
+    std::vector<Info> info;
     std::vector<ShapeSlot> shapes;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> removed;   // removed since the last step began
@@ -103,18 +133,18 @@ struct PhysicsWorld::Impl {
     std::uint32_t querySlot = 0;
     std::size_t touchingPairs = 0;
     bool stepping = false;
-    bool delivering = false;
 
     Impl() {
         constexpr std::size_t Expected = 256;
         bodies.reserve(Expected);
-        slots.reserve(Expected);
+        hot.reserve(Expected);
+        info.reserve(Expected);
         shapes.reserve(Expected);
         moveBuffer.reserve(Expected);
         pairs.reserve(Expected);
+        departures.reserve(Expected);
         enters.reserve(Expected);
         exits.reserve(Expected);
-        departures.reserve(Expected);
         removed.reserve(Expected);
         freeing.reserve(Expected);
     }
@@ -122,14 +152,14 @@ struct PhysicsWorld::Impl {
     static void* UserData(std::uint32_t slot) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot)); }
 
     bool TakesPart(std::uint32_t index, std::uint32_t generation) const {
-        const Slot& s = slots[index];
-        return s.proxy >= 0 && s.generation == generation;
+        const Hot& h = hot[index];
+        return h.proxy >= 0 && h.generation == generation;
     }
 
     void MarkMoved(std::uint32_t index) {
-        Slot& s = slots[index];
-        if (s.moved) return;
-        s.moved = true;
+        Hot& h = hot[index];
+        if (h.moved) return;
+        h.moved = true;
         moveBuffer.push_back(index);
     }
 
@@ -137,121 +167,140 @@ struct PhysicsWorld::Impl {
     // the scale's magnitude (a facing flip mirrors, it does not turn a box inside out); the
     // offset takes it with its sign, so it mirrors with the object.
     void Fit(std::uint32_t index) {
-        Slot& s = slots[index];
-        const Transform& t = s.object->GetTransform();
+        Hot& h = hot[index];
+        Info& in = info[index];
+        const Transform& t = in.object->GetTransform();
         const Vec3 p = t.Position();
         const Vec3 scale = t.LossyScale();
         const float degrees = t.Rotation();
-        if (degrees != s.degrees) {
-            s.xf.q.Set(degrees * DegreesToRadians);
-            s.degrees = degrees;
+        if (degrees != in.degrees) {
+            h.xf.q.Set(degrees * DegreesToRadians);
+            in.degrees = degrees;
         }
         const float sx = std::fabs(scale.x);
         const float sy = std::fabs(scale.y);
-        const Vec2 offset = s.collider->offset;
+        const Vec2 offset = in.collider->offset;
         const b2Vec2 local{offset.x * scale.x, offset.y * scale.y};
-        s.xf.p = b2Vec2{p.x, p.y} + b2Mul(s.xf.q, local);
-        ShapeSlot& shape = shapes[index];
-        if (s.box) {
-            const Vec2 size = static_cast<const BoxCollider*>(s.collider)->size;
+        h.xf.p = b2Vec2{p.x, p.y} + b2Mul(h.xf.q, local);
+        if (h.box) {
+            const Vec2 size = static_cast<const BoxCollider*>(in.collider)->size;
             const float hx = std::fabs(size.x) * 0.5f * sx;
             const float hy = std::fabs(size.y) * 0.5f * sy;
-            if (hx != s.hx || hy != s.hy) {
-                shape.polygon.SetAsBox(hx, hy);
-                shape.polygon.m_radius = 0.0f;  // exact boxes: no skin around them
-                s.hx = hx;
-                s.hy = hy;
+            if (hx != in.hx || hy != in.hy) {
+                b2PolygonShape& polygon = shapes[index].polygon;
+                polygon.SetAsBox(hx, hy);
+                polygon.m_radius = 0.0f;  // exact boxes: no skin around them
+                in.hx = hx;
+                in.hy = hy;
             }
-            const float c = std::fabs(s.xf.q.c);
-            const float sn = std::fabs(s.xf.q.s);
-            const b2Vec2 extent{c * hx + sn * hy, sn * hx + c * hy};
-            s.aabb.lowerBound = s.xf.p - extent;
-            s.aabb.upperBound = s.xf.p + extent;
+            const float c = std::fabs(h.xf.q.c);
+            const float s = std::fabs(h.xf.q.s);
+            const b2Vec2 extent{c * hx + s * hy, s * hx + c * hy};
+            h.aabb.lowerBound = h.xf.p - extent;
+            h.aabb.upperBound = h.xf.p + extent;
         } else {
-            const float r = std::fabs(static_cast<const CircleCollider*>(s.collider)->radius) * std::max(sx, sy);
-            if (r != s.hx) {
-                shape.circle.m_radius = r;
-                shape.circle.m_p.SetZero();
-                s.hx = r;
+            const float r = std::fabs(static_cast<const CircleCollider*>(in.collider)->radius) * std::max(sx, sy);
+            if (r != in.hx) {
+                b2CircleShape& circle = shapes[index].circle;
+                circle.m_radius = r;
+                circle.m_p.SetZero();
+                in.hx = r;
             }
-            s.aabb.lowerBound = s.xf.p - b2Vec2{r, r};
-            s.aabb.upperBound = s.xf.p + b2Vec2{r, r};
+            h.aabb.lowerBound = h.xf.p - b2Vec2{r, r};
+            h.aabb.upperBound = h.xf.p + b2Vec2{r, r};
         }
     }
 
+    Vec2 VelocityOf(std::uint32_t index) const {
+        const Body2D* body = info[index].body;
+        return body ? body->m_velocity : Vec2{};
+    }
+
     void Join(std::uint32_t index) {
-        Slot& s = slots[index];
+        Hot& h = hot[index];
         Fit(index);
-        s.proxy = tree.CreateProxy(s.aabb, UserData(index));
+        h.proxy = tree.CreateProxy(Grown(h.aabb, VelocityOf(index)), UserData(index));
+        h.fat = tree.GetFatAABB(h.proxy);
         MarkMoved(index);
     }
 
     // Its tracked pairs become stale through the generation; the next step ends them.
     void Leave(std::uint32_t index) {
-        Slot& s = slots[index];
-        if (s.proxy < 0) return;
-        tree.DestroyProxy(s.proxy);
-        s.proxy = -1;
-        ++s.generation;
+        Hot& h = hot[index];
+        if (h.proxy < 0) return;
+        tree.DestroyProxy(h.proxy);
+        h.proxy = -1;
+        ++h.generation;
     }
 
     bool Touch(std::uint32_t a, std::uint32_t b) const {
-        const Slot& sa = slots[a];
-        const Slot& sb = slots[b];
-        if (!b2TestOverlap(sa.aabb, sb.aabb)) return false;
+        const Hot& ha = hot[a];
+        const Hot& hb = hot[b];
+        if (!b2TestOverlap(ha.aabb, hb.aabb)) return false;
         // Two unrotated boxes are their own bounding boxes: the test above was exact.
-        if (sa.box && sb.box && sa.xf.q.s == 0.0f && sb.xf.q.s == 0.0f) return true;
-        const b2Shape* shapeA = sa.box ? static_cast<const b2Shape*>(&shapes[a].polygon) : &shapes[a].circle;
-        const b2Shape* shapeB = sb.box ? static_cast<const b2Shape*>(&shapes[b].polygon) : &shapes[b].circle;
-        return b2TestOverlap(shapeA, 0, shapeB, 0, sa.xf, sb.xf);
+        if (ha.box && hb.box && ha.xf.q.s == 0.0f && hb.xf.q.s == 0.0f) return true;
+        const b2Shape* shapeA = ha.box ? static_cast<const b2Shape*>(&shapes[a].polygon) : &shapes[a].circle;
+        const b2Shape* shapeB = hb.box ? static_cast<const b2Shape*>(&shapes[b].polygon) : &shapes[b].circle;
+        return b2TestOverlap(shapeA, 0, shapeB, 0, ha.xf, hb.xf);
     }
 
     void SetTouching(Pair& pair, bool touching) {
         pair.touching = touching;
         const int delta = touching ? 1 : -1;
-        slots[pair.a].touching += delta;
-        slots[pair.b].touching += delta;
+        hot[pair.a].touching += delta;
+        hot[pair.b].touching += delta;
         touchingPairs += static_cast<std::size_t>(touching ? 1 : -1);
     }
 
     void Integrate(Vec2 gravity, float dt) {
-        for (Body2D* body : bodies) {
-            if (!body->IsActiveAndEnabled()) continue;
-            Vec2 v = body->m_velocity;
-            if (!body->kinematic) {
-                v = v + gravity * (body->gravityScale * dt);
-                body->m_velocity = v;
+        const std::size_t count = bodies.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + PrefetchDistance < count) {
+                Prefetch(bodies[i + PrefetchDistance].body);
+                Prefetch(bodies[i + PrefetchDistance].object);
             }
-            Transform& t = body->Object().GetTransform();
+            const BodyEntry& entry = bodies[i];
+            if (!entry.simulated) continue;
+            Body2D& body = *entry.body;
+            Vec2 v = body.m_velocity;
+            if (!body.kinematic) {
+                v = v + gravity * (body.gravityScale * dt);
+                body.m_velocity = v;
+            }
+            Transform& t = entry.object->GetTransform();
             if (v.x != 0.0f || v.y != 0.0f) {
                 Vec3 p = t.Position();
                 p.x += v.x * dt;
                 p.y += v.y * dt;
                 t.SetPosition(p);
             }
-            float w = body->m_angularVelocity;
-            if (body->angularDrag > 0.0f) {
-                w *= 1.0f / (1.0f + dt * body->angularDrag);
-                body->m_angularVelocity = w;
+            float w = body.m_angularVelocity;
+            if (body.angularDrag > 0.0f) {
+                w *= 1.0f / (1.0f + dt * body.angularDrag);
+                body.m_angularVelocity = w;
             }
             if (w != 0.0f) t.SetRotation(t.Rotation() + w * dt);
         }
     }
 
-    void Refit(float dt) {
-        const auto count = static_cast<std::uint32_t>(slots.size());
+    void Refit() {
+        const auto count = static_cast<std::uint32_t>(hot.size());
         for (std::uint32_t i = 0; i < count; ++i) {
-            Slot& s = slots[i];
-            if (s.proxy < 0) continue;
+            if (i + PrefetchDistance < count && hot[i + PrefetchDistance].proxy >= 0) {
+                Prefetch(info[i + PrefetchDistance].object);
+                Prefetch(info[i + PrefetchDistance].collider);
+            }
+            Hot& h = hot[i];
+            if (h.proxy < 0) continue;
             // Destroyed objects leave at once, even before their components hear of it.
-            if (s.object->IsDestroyed()) {
+            if (info[i].object->IsDestroyed()) {
                 Leave(i);
                 continue;
             }
             Fit(i);
-            if (!tree.GetFatAABB(s.proxy).Contains(s.aabb)) {
-                const Vec2 v = s.body ? s.body->m_velocity * dt : Vec2{};
-                tree.MoveProxy(s.proxy, s.aabb, b2Vec2{v.x, v.y});
+            if (!h.fat.Contains(h.aabb)) {
+                tree.MoveProxy(h.proxy, Grown(h.aabb, VelocityOf(i)), b2Vec2_zero);
+                h.fat = tree.GetFatAABB(h.proxy);
                 MarkMoved(i);
             }
         }
@@ -259,12 +308,18 @@ struct PhysicsWorld::Impl {
 
     void UpdatePairs() {
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const std::size_t count = pairs.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + PrefetchDistance < count) {
+                Prefetch(&hot[pairs[i + PrefetchDistance].a]);
+                Prefetch(&hot[pairs[i + PrefetchDistance].b]);
+            }
             Pair pair = pairs[i];
+            const Hot& ha = hot[pair.a];
+            const Hot& hb = hot[pair.b];
             const bool stays = TakesPart(pair.a, pair.generationA) && TakesPart(pair.b, pair.generationB) &&
-                               (slots[pair.a].body || slots[pair.b].body);
-            const bool keep = stays && b2TestOverlap(tree.GetFatAABB(slots[pair.a].proxy),
-                                                     tree.GetFatAABB(slots[pair.b].proxy));
+                               (ha.hasBody || hb.hasBody);
+            const bool keep = stays && b2TestOverlap(ha.fat, hb.fat);
             const bool touching = keep && Touch(pair.a, pair.b);
             if (touching != pair.touching) {
                 SetTouching(pair, touching);
@@ -288,15 +343,16 @@ struct PhysicsWorld::Impl {
     bool QueryCallback(std::int32_t proxy) {
         const auto other = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tree.GetUserData(proxy)));
         if (other == querySlot) return true;
-        const Slot& so = slots[other];
+        const Hot& ho = hot[other];
         // Both moved: the pair is found from the higher slot only.
-        if (so.moved && other > querySlot) return true;
-        const Slot& sq = slots[querySlot];
-        if (so.object == sq.object || (!so.body && !sq.body)) return true;
+        if (ho.moved && other > querySlot) return true;
+        const Hot& hq = hot[querySlot];
+        if (!ho.hasBody && !hq.hasBody) return true;
+        if (info[other].object == info[querySlot].object) return true;
         if (!pairSet.Insert(PairSet::Key(other, querySlot))) return true;
         const std::uint32_t a = std::min(other, querySlot);
         const std::uint32_t b = std::max(other, querySlot);
-        Pair pair{a, b, slots[a].generation, slots[b].generation, false, false};
+        Pair pair{a, b, hot[a].generation, hot[b].generation, false, false};
         if (Touch(a, b)) {
             SetTouching(pair, true);
             pair.reported = true;
@@ -308,26 +364,23 @@ struct PhysicsWorld::Impl {
 
     void FindNewPairs() {
         for (std::uint32_t index : moveBuffer) {
-            const Slot& s = slots[index];
-            if (s.proxy < 0) continue;
+            const Hot& h = hot[index];
+            if (h.proxy < 0) continue;
             querySlot = index;
-            tree.Query(this, tree.GetFatAABB(s.proxy));
+            tree.Query(this, h.fat);
         }
-        for (std::uint32_t index : moveBuffer) slots[index].moved = false;
+        for (std::uint32_t index : moveBuffer) hot[index].moved = false;
         moveBuffer.clear();
     }
 
-    bool Alive(std::uint32_t index) const {
-        const Slot& s = slots[index];
-        return !s.removed && !s.object->IsDestroyed();
-    }
+    bool Alive(std::uint32_t index) const { return !hot[index].removed && !info[index].object->IsDestroyed(); }
 
     // The `other` of an exit. A slot removed without a stand-in was removed during this
     // delivery, and its object stays in memory until the end of the tick; a forgotten one has
     // nothing left to show.
     SceneObject* ObjectOf(std::uint32_t index) {
         if (shapes[index].remains) return shapes[index].remains.get();
-        return slots[index].object;
+        return info[index].object;
     }
 
     static void Tell(SceneObject& receiver, SceneObject& other, bool begin) {
@@ -345,13 +398,12 @@ struct PhysicsWorld::Impl {
 
     void DeliverExits(const std::vector<Exit>& list) {
         for (const Exit& exit : list) {
-            if (SceneObject* other = ObjectOf(exit.b); other && Alive(exit.a)) Tell(*slots[exit.a].object, *other, false);
-            if (SceneObject* other = ObjectOf(exit.a); other && Alive(exit.b)) Tell(*slots[exit.b].object, *other, false);
+            if (SceneObject* other = ObjectOf(exit.b); other && Alive(exit.a)) Tell(*info[exit.a].object, *other, false);
+            if (SceneObject* other = ObjectOf(exit.a); other && Alive(exit.b)) Tell(*info[exit.b].object, *other, false);
         }
     }
 
     void Deliver() {
-        delivering = true;
         DeliverExits(departures);
         for (std::uint32_t index : enters) {
             Pair& pair = pairs[index];
@@ -362,27 +414,26 @@ struct PhysicsWorld::Impl {
                 pair.reported = false;
                 continue;
             }
-            SceneObject& a = *slots[pair.a].object;
-            SceneObject& b = *slots[pair.b].object;
+            SceneObject& a = *info[pair.a].object;
+            SceneObject& b = *info[pair.b].object;
             Tell(a, b, true);
             if (!b.IsDestroyed()) Tell(b, a, true);
         }
         DeliverExits(exits);
-        ClearEvents();
     }
 
     void ClearEvents() {
         departures.clear();
         enters.clear();
         exits.clear();
-        delivering = false;
     }
 
     void Free(std::uint32_t index) {
         shapes[index].remains.reset();
-        const std::uint32_t generation = slots[index].generation + 1;
-        slots[index] = Slot{};
-        slots[index].generation = generation;
+        const std::uint32_t generation = hot[index].generation + 1;
+        hot[index] = Hot{};
+        hot[index].generation = generation;
+        info[index] = Info{};
         freeSlots.push_back(index);
     }
 
@@ -392,22 +443,57 @@ struct PhysicsWorld::Impl {
             freeSlots.pop_back();
             return index;
         }
-        slots.emplace_back();
+        hot.emplace_back();
+        info.emplace_back();
         shapes.emplace_back();
-        return static_cast<std::uint32_t>(slots.size() - 1);
+        return static_cast<std::uint32_t>(hot.size() - 1);
     }
 
-    // Every collider on the object (in component order), for bodies that join or leave.
-    template <typename F>
-    static void ForEachCollider(SceneObject& object, F&& visit) {
-        for (const auto& component : object.Components())
-            if (auto* collider = dynamic_cast<Collider2D*>(component.get())) visit(*collider);
+    // Chains the collider to the body it moves with.
+    void Link(std::uint32_t index, Body2D& body) {
+        BodyEntry& entry = bodies[static_cast<std::size_t>(body.m_slot)];
+        info[index].body = &body;
+        info[index].next = entry.firstCollider;
+        entry.firstCollider = static_cast<std::int32_t>(index);
+        hot[index].hasBody = true;
     }
 
-    Body2D* BodyOf(SceneObject& object, const Body2D* except, const PhysicsWorld* world) const {
+    void Unlink(std::uint32_t index) {
+        Body2D* body = info[index].body;
+        if (!body) return;
+        std::int32_t* link = &bodies[static_cast<std::size_t>(body->m_slot)].firstCollider;
+        while (*link != static_cast<std::int32_t>(index)) link = &info[static_cast<std::size_t>(*link)].next;
+        *link = info[index].next;
+        info[index].body = nullptr;
+        info[index].next = -1;
+        hot[index].hasBody = false;
+    }
+
+    // Takes the body out of the list; its colliders go over to the heir (another body on the
+    // same object) or are left without a body.
+    void DropBody(Body2D& body, Body2D* heir) {
+        const auto slot = static_cast<std::size_t>(body.m_slot);
+        std::int32_t index = bodies[slot].firstCollider;
+        bodies[slot].firstCollider = -1;
+        while (index >= 0) {
+            const auto collider = static_cast<std::uint32_t>(index);
+            index = info[collider].next;
+            info[collider].body = nullptr;
+            info[collider].next = -1;
+            hot[collider].hasBody = false;
+            if (heir) Link(collider, *heir);
+        }
+        bodies[slot] = bodies.back();
+        bodies[slot].body->m_slot = static_cast<int>(slot);
+        bodies.pop_back();
+        body.m_slot = -1;
+        body.m_world = nullptr;
+    }
+
+    static Body2D* BodyOf(const SceneObject& object, const PhysicsWorld* world) {
         for (const auto& component : object.Components())
             if (auto* body = dynamic_cast<Body2D*>(component.get()))
-                if (body != except && body->m_world == world && body->m_slot >= 0) return body;
+                if (body->m_world == world) return body;
         return nullptr;
     }
 };
@@ -416,14 +502,14 @@ PhysicsWorld::PhysicsWorld() : m_impl(new Impl) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world must not call back into it.
-    for (Body2D* body : m_impl->bodies) {
-        body->m_world = nullptr;
-        body->m_slot = -1;
+    for (const Impl::BodyEntry& entry : m_impl->bodies) {
+        entry.body->m_world = nullptr;
+        entry.body->m_slot = -1;
     }
-    for (Impl::Slot& s : m_impl->slots) {
-        if (!s.collider) continue;
-        s.collider->m_world = nullptr;
-        s.collider->m_slot = -1;
+    for (const Impl::Info& in : m_impl->info) {
+        if (!in.collider) continue;
+        in.collider->m_world = nullptr;
+        in.collider->m_slot = -1;
     }
     delete m_impl;
 }
@@ -436,7 +522,7 @@ void PhysicsWorld::Step(float dt) {
     w.stepping = true;
     w.freeing.swap(w.removed);
     w.Integrate(m_gravity, dt);
-    w.Refit(dt);
+    w.Refit();
     w.UpdatePairs();
     w.FindNewPairs();
     // A handler's exception (a game rule's argument error) passes on; the world stays usable.
@@ -457,44 +543,49 @@ void PhysicsWorld::Add(Body2D& body) {
     Impl& w = *m_impl;
     body.m_world = this;
     body.m_slot = static_cast<int>(w.bodies.size());
-    w.bodies.push_back(&body);
+    w.bodies.push_back({&body, &body.Object(), -1, body.IsActiveAndEnabled()});
     // Colliders on the object may now meet colliders without a body: look again around them.
-    Impl::ForEachCollider(body.Object(), [&](Collider2D& collider) {
-        if (collider.m_world != this) return;
-        const auto index = static_cast<std::uint32_t>(collider.m_slot);
-        if (!w.slots[index].body) w.slots[index].body = &body;
-        if (w.slots[index].proxy >= 0) w.MarkMoved(index);
-    });
+    for (const auto& component : body.Object().Components()) {
+        auto* collider = dynamic_cast<Collider2D*>(component.get());
+        if (!collider || collider->m_world != this) continue;
+        const auto index = static_cast<std::uint32_t>(collider->m_slot);
+        if (w.info[index].body) continue;
+        w.Link(index, body);
+        if (w.hot[index].proxy >= 0) w.MarkMoved(index);
+    }
 }
 
 void PhysicsWorld::Remove(Body2D& body) {
     if (body.m_world != this) return;
-    Impl& w = *m_impl;
-    const auto slot = static_cast<std::size_t>(body.m_slot);
-    w.bodies[slot] = w.bodies.back();
-    w.bodies[slot]->m_slot = static_cast<int>(slot);
-    w.bodies.pop_back();
-    body.m_world = nullptr;
-    body.m_slot = -1;
-    Body2D* replacement = w.BodyOf(body.Object(), &body, this);
-    Impl::ForEachCollider(body.Object(), [&](Collider2D& collider) {
-        if (collider.m_world != this) return;
-        Impl::Slot& s = w.slots[static_cast<std::size_t>(collider.m_slot)];
-        if (s.body == &body) s.body = replacement;
-    });
+    Body2D* heir = nullptr;
+    for (const auto& component : body.Object().Components())
+        if (auto* other = dynamic_cast<Body2D*>(component.get()); other && other != &body && other->m_world == this)
+            heir = other;
+    m_impl->DropBody(body, heir);
+}
+
+void PhysicsWorld::Refresh(Body2D& body) {
+    if (body.m_world != this) return;
+    m_impl->bodies[static_cast<std::size_t>(body.m_slot)].simulated = body.IsActiveAndEnabled();
+}
+
+void PhysicsWorld::Forget(Body2D& body) {
+    if (body.m_world != this) return;
+    m_impl->DropBody(body, nullptr);
 }
 
 void PhysicsWorld::Add(Collider2D& collider) {
     if (collider.m_world) return;
     Impl& w = *m_impl;
     const std::uint32_t index = w.NewSlot();
-    Impl::Slot& s = w.slots[index];
-    s.collider = &collider;
-    s.object = &collider.Object();
-    s.box = collider.GetShape() == Collider2D::Shape::Box;
-    s.body = w.BodyOf(*s.object, nullptr, this);
-    s.degrees = 0.0f;
-    s.xf.SetIdentity();
+    Impl::Hot& h = w.hot[index];
+    Impl::Info& in = w.info[index];
+    in.collider = &collider;
+    in.object = &collider.Object();
+    in.degrees = 0.0f;
+    h.xf.SetIdentity();
+    h.box = collider.GetShape() == Collider2D::Shape::Box;
+    if (Body2D* body = Impl::BodyOf(*in.object, this)) w.Link(index, *body);
     collider.m_world = this;
     collider.m_slot = static_cast<int>(index);
     Refresh(collider);
@@ -505,10 +596,10 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     Impl& w = *m_impl;
     const auto index = static_cast<std::uint32_t>(collider.m_slot);
     w.Leave(index);
-    Impl::Slot& s = w.slots[index];
-    if (s.touching > 0) w.shapes[index].remains = MakeRemains(*s.object);
-    s.collider = nullptr;
-    s.removed = true;
+    w.Unlink(index);
+    if (w.hot[index].touching > 0) w.shapes[index].remains = MakeRemains(*w.info[index].object);
+    w.info[index].collider = nullptr;
+    w.hot[index].removed = true;
     w.removed.push_back(index);
     collider.m_world = nullptr;
     collider.m_slot = -1;
@@ -519,23 +610,10 @@ void PhysicsWorld::Refresh(Collider2D& collider) {
     Impl& w = *m_impl;
     const auto index = static_cast<std::uint32_t>(collider.m_slot);
     const bool takesPart = collider.IsActiveAndEnabled();
-    if (takesPart && w.slots[index].proxy < 0)
+    if (takesPart && w.hot[index].proxy < 0)
         w.Join(index);
     else if (!takesPart)
         w.Leave(index);
-}
-
-void PhysicsWorld::Forget(Body2D& body) {
-    if (body.m_world != this) return;
-    Impl& w = *m_impl;
-    const auto slot = static_cast<std::size_t>(body.m_slot);
-    w.bodies[slot] = w.bodies.back();
-    w.bodies[slot]->m_slot = static_cast<int>(slot);
-    w.bodies.pop_back();
-    body.m_world = nullptr;
-    body.m_slot = -1;
-    for (Impl::Slot& s : w.slots)
-        if (s.body == &body) s.body = nullptr;
 }
 
 void PhysicsWorld::Forget(Collider2D& collider) {
@@ -543,9 +621,10 @@ void PhysicsWorld::Forget(Collider2D& collider) {
     Impl& w = *m_impl;
     const auto index = static_cast<std::uint32_t>(collider.m_slot);
     w.Leave(index);
-    w.slots[index].collider = nullptr;
-    w.slots[index].object = nullptr;
-    w.slots[index].removed = true;
+    w.Unlink(index);
+    w.info[index].collider = nullptr;
+    w.info[index].object = nullptr;
+    w.hot[index].removed = true;
     w.removed.push_back(index);
     collider.m_world = nullptr;
     collider.m_slot = -1;

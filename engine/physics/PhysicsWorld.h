@@ -41,6 +41,7 @@ private:
     // which is itself being torn down.
     void Forget(Body2D& body);
     void Forget(Collider2D& collider);
+    void Refresh(Body2D& body);  // enabled flag or activity changed
 
     struct Impl;
     Impl* m_impl;
