@@ -206,6 +206,7 @@ int Run(const Options& options, const RunHooks& hooks) {
         scene.reset();
         Preferences::Close();
         releaseBackend();
+        Assets::Clear();
         return 1;
     }
 
@@ -251,6 +252,7 @@ int Run(const Options& options, const RunHooks& hooks) {
     Preferences::Close();
     MainThread::Clear();
     releaseBackend();
+    Assets::Clear();  // templates point into this run's catalogue
     if (recorder && !recorder->Close(error)) {
         Log::Error("{}", error);
         ranWell = false;

@@ -113,6 +113,11 @@ const Font& Assets::GetFont(std::string_view path) {
 
 const ObjectTemplate& Assets::GetTemplate(std::string_view path) { return detail::LoadTemplate(path); }
 
+const ObjectTemplate& Assets::GetTemplate(std::string_view path, const ComponentCatalogue& catalogue) {
+    detail::CatalogueInUse inUse(catalogue);
+    return detail::LoadTemplate(path);
+}
+
 void Assets::Clear() {
     detail::ClearTemplates();
     s_sprites.clear();

@@ -11,6 +11,7 @@
 namespace engine {
 
 class ObjectTemplate;
+class ComponentCatalogue;
 
 struct Sprite {
     std::string path;            // relative to the assets folder
@@ -39,11 +40,15 @@ public:
 
     // Throw std::runtime_error naming the path when the file is missing or unreadable
     // (GetTemplate: SceneDataError for a template file that is there but broken; a template's
-    // component types are looked up in the catalogue of the scene being loaded, else the global one).
+    // component types are looked up in the catalogue of the scene being loaded, else the global
+    // one). Clear() forgets them all; the pointers handed out are then no longer valid.
     static const Sprite& GetSprite(std::string_view path);
     static const AudioClip& GetClip(std::string_view path);
     static const Font& GetFont(std::string_view path);
     static const ObjectTemplate& GetTemplate(std::string_view path);
+    // The same, naming the catalogue its component types come from if it is not loaded yet
+    // (tests of the game's spawning, which load a template without a scene).
+    static const ObjectTemplate& GetTemplate(std::string_view path, const ComponentCatalogue& catalogue);
 
     static void Clear();
 };
