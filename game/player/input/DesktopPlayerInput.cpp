@@ -1,6 +1,7 @@
 // Touches and arrow keys behind one input, one owner per half.
 #include "game/player/input/DesktopPlayerInput.h"
 
+#include "engine/scene/SceneObject.h"
 #include "game/player/input/KeyboardPlayerInput.h"
 #include "game/player/input/TouchPlayerInput.h"
 
