@@ -68,7 +68,8 @@ public:
     virtual bool IsRealTime() const = 0;
 
     virtual void Present(const DrawList& frame) = 0;
-    // Renders the frame with the software renderer and writes a PNG; false with a reason.
+    // Writes the frame as a PNG: the window reads back its own picture, the headless backend
+    // renders it in software. False with a reason naming the file.
     virtual bool SaveScreenshot(const DrawList& frame, const std::string& path, std::string& error) = 0;
 
     // Audio channels: one per playing source. PlayClip returns a handle (-1: nothing plays);

@@ -22,17 +22,6 @@ namespace {
 constexpr int MixerChannels = 16;
 constexpr Uint32 HiddenFrameMs = 50;
 
-std::optional<Key> KeyOf(SDL_Keycode code) {
-    switch (code) {
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;  // a phone's back button means the same
-    case SDLK_F11: return Key::F11;
-    default: return std::nullopt;
-    }
-}
-
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -114,7 +103,41 @@ bool SdlBackend::OpenWindow(int width, int height, std::string& error) {
               m_vsync ? "vsync" : "paced to 60 frames a second");
     m_drawing = std::make_unique<SdlRenderer>(m_renderer);
     UpdateSize();
+
+    // Pads already plugged in arrive as "added" events at the first poll, like any later one.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        m_gamepadsReady = true;
+    else
+        Log::Error("No gamepads, playing with keys, mouse and touch: {}", SDL_GetError());
     return true;
+}
+
+void SdlBackend::WindowSize(int& width, int& height) const { SDL_GetWindowSize(m_window, &width, &height); }
+
+void SdlBackend::OpenGamepad(int deviceIndex) {
+    if (!m_gamepadsReady || !SDL_IsGameController(deviceIndex)) return;
+    // SDL may announce a pad twice (present at start-up and plugged in); it is opened once.
+    if (m_gamepads.count(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != 0) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Log::Error("Cannot open the gamepad {}: {}", deviceIndex, SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    m_gamepads.emplace(instance, pad);
+    const char* name = SDL_GameControllerName(pad);
+    Log::Info("Gamepad connected: {}", name ? name : "unnamed");
+}
+
+void SdlBackend::CloseGamepad(SDL_JoystickID instance, InputFrame& input) {
+    const auto found = m_gamepads.find(instance);
+    if (found == m_gamepads.end()) return;
+    // Buttons held as it went away never send their release: let go of them here.
+    m_keys.ReleaseDevice(static_cast<int>(instance), input);
+    const char* name = SDL_GameControllerName(found->second);
+    Log::Info("Gamepad disconnected: {}", name ? name : "unnamed");
+    SDL_GameControllerClose(found->second);
+    m_gamepads.erase(found);
 }
 
 void SdlBackend::OpenAudio() {
@@ -142,6 +165,8 @@ SdlBackend::~SdlBackend() {
         Mix_CloseAudio();
         Mix_Quit();
     }
+    for (auto& [instance, pad] : m_gamepads) SDL_GameControllerClose(pad);
+    m_gamepads.clear();
     m_drawing.reset();  // its textures belong to the renderer
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_window) SDL_DestroyWindow(m_window);
@@ -197,10 +222,7 @@ void SdlBackend::ReleaseEverything(InputFrame& input) {
     }
     for (const Finger& f : m_fingers) AddFinger(input, Kind::Cancel, f.id, f.position);
     m_fingers.clear();
-    for (std::size_t k = 0; k < m_keysHeld.size(); ++k) {
-        if (m_keysHeld[k]) input.keys.push_back({static_cast<Key>(k), false});
-        m_keysHeld[k] = false;
-    }
+    m_keys.ReleaseAll(input);
 }
 
 BackendEvents SdlBackend::Poll(InputFrame& input) {
@@ -268,12 +290,27 @@ BackendEvents SdlBackend::Poll(InputFrame& input) {
                 events.toggleFullscreen = true;
                 break;
             }
-            const std::optional<Key> key = KeyOf(e.key.keysym.sym);
+            const std::optional<Key> key = KeyOfKeycode(e.key.keysym.sym);
             if (!key) break;
-            bool& held = m_keysHeld[static_cast<std::size_t>(*key)];
-            if (down == held) break;  // an up without its down (pressed before we had focus)
-            held = down;
-            input.keys.push_back({*key, down});
+            const KeyHolder holder{KeyHolder::Keyboard, static_cast<int>(e.key.keysym.sym)};
+            if (down)
+                m_keys.Press(*key, holder, input);
+            else
+                m_keys.Release(*key, holder, input);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: OpenGamepad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: CloseGamepad(e.cdevice.which, input); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (m_gamepads.count(e.cbutton.which) == 0) break;
+            const std::optional<Key> key = KeyOfGamepadButton(e.cbutton.button);
+            if (!key) break;
+            const KeyHolder holder{static_cast<int>(e.cbutton.which), e.cbutton.button};
+            if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                m_keys.Press(*key, holder, input);
+            else
+                m_keys.Release(*key, holder, input);
             break;
         }
         case SDL_RENDER_DEVICE_RESET:
@@ -305,7 +342,44 @@ void SdlBackend::Present(const DrawList& frame) {
     }
 }
 
+bool SdlBackend::ReadWindowPixels(const DrawList& frame, SDL_Surface*& out, std::string& error) {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
+        error = std::string("no drawable size: ") + SDL_GetError();
+        return false;
+    }
+    // Without alpha: a window's back buffer may carry any alpha at all, and the picture is opaque.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (!surface) {
+        error = std::string("no surface: ") + SDL_GetError();
+        return false;
+    }
+    // Read before the present: what the back buffer holds after a present is undefined.
+    m_drawing->Draw(frame);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) != 0) {
+        error = SDL_GetError();
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_RenderPresent(m_renderer);
+    out = surface;
+    return true;
+}
+
 bool SdlBackend::SaveScreenshot(const DrawList& frame, const std::string& path, std::string& error) {
+    // The window's own picture, drawn by its renderer (GPU or software) and read back, so the
+    // file shows what the player saw. A hidden window, or a renderer that cannot read back,
+    // gets the same frame drawn in software.
+    SDL_Surface* surface = nullptr;
+    std::string why = "the window is hidden";
+    if ((SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0 &&
+        ReadWindowPixels(frame, surface, why)) {
+        const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+        SDL_FreeSurface(surface);
+        if (!saved) error = path + ": cannot write the screenshot: " + IMG_GetError();
+        return saved;
+    }
+    Log::Info("Cannot read the window back ({}), drawing the screenshot in software", why);
     return SaveSoftwareScreenshot(frame, m_drawableWidth, m_drawableHeight, path, error);
 }
 

@@ -1,5 +1,5 @@
 // The desktop backend over SDL2: a resizable high-DPI window, a GPU renderer with vsync (the
-// software renderer when there is none), SDL2_mixer audio, mouse, touch and keys.
+// software renderer when there is none), SDL2_mixer audio, mouse, touch, keys and gamepads.
 //
 // The screen is the window's drawable in pixels, so on a high-DPI display the game lays out
 // for the real pixels and mouse positions are scaled from window points to match. The mouse's
@@ -7,13 +7,17 @@
 // translations are switched off so a press is never reported twice. When the window loses
 // focus every held finger is cancelled and every held key released: the release itself may
 // happen while another window has the input, and a finger that never lifts would jump forever.
+//
+// Gamepads are opened as they come and go (SDL's game controller layer, so any pad SDL knows
+// has its shoulders and d-pad where they belong); their left and right buttons hold the arrow
+// keys (see KeySources.h). Screenshots read the window's own last frame back.
 #pragma once
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/KeySources.h"
 
 #include <SDL.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +54,10 @@ public:
 
     bool HasAudio() const { return m_audioOpen; }
     bool HasVsync() const { return m_vsync; }
+    int GamepadCount() const { return static_cast<int>(m_gamepads.size()); }
+    // The window's size in points, which differs from the screen (drawable pixels) on a
+    // high-DPI display.
+    void WindowSize(int& width, int& height) const;
 
 private:
     SdlBackend() = default;
@@ -59,6 +67,9 @@ private:
     Vec2 MousePixels(int x, int y) const;
     int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool assign);
     void ReleaseEverything(InputFrame& input);
+    void OpenGamepad(int deviceIndex);
+    void CloseGamepad(SDL_JoystickID instance, InputFrame& input);
+    bool ReadWindowPixels(const DrawList& frame, SDL_Surface*& out, std::string& error);
     static void AddFinger(InputFrame& input, InputFrame::FingerEvent::Kind kind, int id, Vec2 position);
     Mix_Chunk* Chunk(const std::string& path);
     int MixerChannel(int handle) const;
@@ -79,7 +90,9 @@ private:
         Vec2 position;  // the last, for the cancel at a focus loss
     };
     std::vector<Finger> m_fingers;
-    std::array<bool, static_cast<std::size_t>(Key::Count)> m_keysHeld{};
+    HeldKeys m_keys;
+    bool m_gamepadsReady = false;
+    std::unordered_map<SDL_JoystickID, SDL_GameController*> m_gamepads;
 
     bool m_audioOpen = false;
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;  // null: failed, reported once
