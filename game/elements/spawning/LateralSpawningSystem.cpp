@@ -37,6 +37,22 @@ int CountForWave(const LateralSpawnInfo& entry, const std::string& kind, int wav
 
 }  // namespace
 
+void LateralSpawningSystem::CheckTables() const {
+    for (const LateralSpawnInfo& entry : lateralSpawners) {
+        if (!entry.objectToSpawnTemplate)
+            throw std::invalid_argument(fmt::format("{}: an entry of lateralSpawners has no template", TableName));
+        const std::string& kind = entry.objectToSpawnTemplate->Name();
+        if (entry.preferredRow < 0 || entry.preferredRow >= static_cast<int>(spawningQuotes.size()))
+            throw std::invalid_argument(fmt::format("{}: {} has preferredRow {}, outside the {} rows of spawningQuotes",
+                                                    TableName, kind, entry.preferredRow, spawningQuotes.size()));
+        try {
+            entry.waveSpawnInfo.CheckCountTable();
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(fmt::format("{}: count table of {}: {}", TableName, kind, e.what()));
+        }
+    }
+}
+
 void LateralSpawningSystem::DescribeFields(engine::FieldList<LateralSpawningSystem>& f) {
     f.Add("spawningQuotes", &LateralSpawningSystem::spawningQuotes);
     f.Add("leftSpawningPosition", &LateralSpawningSystem::leftSpawningPosition);

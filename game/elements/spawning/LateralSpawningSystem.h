@@ -52,6 +52,12 @@ public:
     // (std::out_of_range), a negative count (std::invalid_argument).
     engine::Routine SpawnItems(engine::SceneObject* container, int wave);
 
+    // Refuses, before any wave, designer data the waves cannot play (std::invalid_argument
+    // naming this table): an entry without a template, a preferredRow outside spawningQuotes,
+    // a count table that is empty past its starting waves or can count below zero. The wave
+    // scheduler calls it when it is created.
+    void CheckTables() const;
+
     const std::vector<engine::WeakRef<LateralSpawner>>& SpawnedObjectsDuringLastWave() const {
         return _spawnedObjectsDuringLastWave;
     }

@@ -10,7 +10,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <stdexcept>
 
 namespace murk {
@@ -34,7 +36,41 @@ int CountForWave(const PlatformSpawnInfo& entry, const std::string& kind, int wa
     return static_cast<int>(n);
 }
 
+// Tables whose combined cycle is longer than this many waves are checked over that many; the
+// check made at every wave's start still catches what lies beyond.
+constexpr int LongestCheckedCycle = 1000;
+
 }  // namespace
+
+void PlatformSpawningSystem::CheckTables() const {
+    if (numberOfSpawningSlots < 2)
+        throw std::invalid_argument(fmt::format("{}: numberOfSpawningSlots must be 2 or more, was {}", TableName,
+                                                numberOfSpawningSlots));
+    int settled = 1;
+    int cycle = 1;
+    for (const PlatformSpawnInfo& entry : _platformSpawners) {
+        if (!entry.objectToSpawnTemplate)
+            throw std::invalid_argument(fmt::format("{}: an entry of _platformSpawners has no template", TableName));
+        try {
+            entry.waveSpawnInfo.CheckCountTable();
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(
+                fmt::format("{}: count table of {}: {}", TableName, entry.objectToSpawnTemplate->Name(), e.what()));
+        }
+        settled = std::max(settled, entry.waveSpawnInfo.FirstSettledWave());
+        cycle = std::min(std::lcm(cycle, static_cast<int>(entry.waveSpawnInfo.endlessWaveValues.size())),
+                         LongestCheckedCycle);
+    }
+    // From the latest settled wave on, the sums repeat with the combined cycle of the tables.
+    for (int wave = 1; wave < settled + cycle; ++wave) {
+        int most = 0;
+        for (const PlatformSpawnInfo& entry : _platformSpawners)
+            most += static_cast<int>(std::floor(entry.waveSpawnInfo.PossibleSpawnNumbers(wave).highest));
+        if (most > numberOfSpawningSlots)
+            throw std::invalid_argument(fmt::format("{}: wave {} can place {} objects in {} slots (numberOfSpawningSlots)",
+                                                    TableName, wave, most, numberOfSpawningSlots));
+    }
+}
 
 void PlatformSpawningSystem::DescribeFields(engine::FieldList<PlatformSpawningSystem>& f) {
     f.Add("minXPosition", &PlatformSpawningSystem::minXPosition);

@@ -39,6 +39,13 @@ public:
     // message naming this table. A template without a spawner ends the placing routine.
     engine::Routine SpawnItems(engine::SceneObject* container, int wave);
 
+    // Refuses, before any wave, designer data the waves cannot play (std::invalid_argument
+    // naming this table): fewer than two slots, an entry without a template, a count table
+    // that is empty past its starting waves or can count below zero, and a wave that can
+    // place more objects than there are slots. The wave scheduler calls it when it is
+    // created, so such data stops the game at its start.
+    void CheckTables() const;
+
     // The objects of the current (or last) wave, in placing order; empty for a destroyed one.
     const std::vector<engine::WeakRef<SpawnerBase>>& SpawnedObjectsDuringLastWave() const {
         return _spawnedObjectsDuringLastWave;

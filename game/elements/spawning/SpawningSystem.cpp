@@ -25,6 +25,15 @@ void SpawningSystem::OnCreate() {
     _platformSpawningSystem = GetComponent<PlatformSpawningSystem>();
     _lateralSpawningSystem = GetComponent<LateralSpawningSystem>();
     if (!spawnedElementsContainer) spawnedElementsContainer = &Object();
+    // Tables the waves cannot play stop the game at its start, with the table named, rather
+    // than some waves into it.
+    try {
+        waveTimeInfo.CheckEndlessTableIsPresent();
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(fmt::format("wave scheduler: waveTimeInfo: {}", e.what()));
+    }
+    _platformSpawningSystem->CheckTables();
+    _lateralSpawningSystem->CheckTables();
     // Not playing until the first Play.
     SetEnabled(false);
 }

@@ -3,9 +3,10 @@
 // ends when the duration has passed and both have finished; a pause of one to two seconds
 // follows. Stop halts the waves and the spawned elements; the next Play clears the stage.
 //
-// Designer data that cannot be played (see the spawning systems and WaveSpawnInfo) throws out of
-// the wave; the error ends the wave loop, so no further wave starts, and the engine writes it
-// to the log as an error line.
+// Designer data that cannot be played (see the spawning systems' CheckTables) is refused when
+// the scheduler is created: the exception names the table, and the game does not start. Should
+// such data appear later all the same, it throws out of the wave instead; the error ends the
+// wave loop, so no further wave starts, and the engine writes it to the log as an error line.
 //
 // The container of the spawned objects is meant to be this component's own object: Stop
 // reaches the elements through this object's children, so with any other container the

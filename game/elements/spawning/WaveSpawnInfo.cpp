@@ -19,6 +19,34 @@ float WaveSpawnInfo::GetSpawnNumber(int atWave) const {
     return EvaluateEndlessWave(atWave);
 }
 
+WaveSpawnInfo::Range WaveSpawnInfo::PossibleSpawnNumbers(int atWave) const {
+    if (atWave < 1) throw std::out_of_range(fmt::format("wave numbers start at 1, was {}", atWave));
+    if (atWave <= static_cast<int>(startingWaveValues.size())) {
+        const MinMaxVal& entry = startingWaveValues[static_cast<std::size_t>(atWave - 1)];
+        return {std::min(entry.minVal, entry.maxVal), std::max(entry.minVal, entry.maxVal)};
+    }
+    const float value = EvaluateEndlessWave(atWave);
+    return {value, value};
+}
+
+void WaveSpawnInfo::CheckEndlessTableIsPresent() const {
+    if (endlessWaveValues.empty())
+        throw std::invalid_argument(
+            fmt::format("endlessWaveValues is empty, so wave {} (after the {} entries of startingWaveValues) has no value",
+                        startingWaveValues.size() + 1, startingWaveValues.size()));
+}
+
+void WaveSpawnInfo::CheckCountTable() const {
+    CheckEndlessTableIsPresent();
+    // Past FirstSettledWave the values only repeat: one more endless cycle covers them all.
+    const int last = FirstSettledWave() + static_cast<int>(endlessWaveValues.size());
+    for (int wave = 1; wave <= last; ++wave) {
+        const float lowest = PossibleSpawnNumbers(wave).lowest;
+        if (std::floor(lowest) < 0.0f)
+            throw std::invalid_argument(fmt::format("wave {} can count {} objects", wave, lowest));
+    }
+}
+
 float WaveSpawnInfo::EvaluateStartingWave(int waveNum) const {
     if (waveNum > static_cast<int>(startingWaveValues.size()))
         throw std::invalid_argument(fmt::format("Wrong waveNum = {} for starting", waveNum));

@@ -41,6 +41,29 @@ public:
     // How far the endless phase has got at waveNum, in steps of 1 / MaxEndlessForMaxValue.
     float GetEndlessNormalizedValueForDifficulty(int waveNum) const;
 
+    // The values GetSpawnNumber can give for atWave, drawing nothing (so checking a table never
+    // changes the game's random sequence): a starting entry's two ends, or the one endless
+    // value twice. Same errors as GetSpawnNumber.
+    struct Range {
+        float lowest = 0.0f;
+        float highest = 0.0f;
+    };
+    Range PossibleSpawnNumbers(int atWave) const;
+
+    // The waves never end, so every table is asked, sooner or later, for a wave after its
+    // starting entries: an empty endless table cannot be played. Throws std::invalid_argument
+    // saying so.
+    void CheckEndlessTableIsPresent() const;
+    // For a table of object counts: also refuses a wave that can get a negative count.
+    void CheckCountTable() const;
+
+    // The first wave from which the values repeat with the endless table's length: every
+    // endless entry stands at its maximum from there on.
+    int FirstSettledWave() const {
+        return static_cast<int>(startingWaveValues.size()) +
+               MaxEndlessForMaxValue * static_cast<int>(endlessWaveValues.size()) + 1;
+    }
+
 private:
     float EvaluateStartingWave(int waveNum) const;
     float EvaluateEndlessWave(int waveNum) const;
