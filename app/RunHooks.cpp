@@ -5,6 +5,7 @@
 
 #include "app/sample/SampleComponents.h"
 #include "engine/data/ComponentCatalogue.h"
+#include "game/autoplay/Autoplay.h"
 
 #if __has_include("game/GameComponents.h")
 #include "game/GameComponents.h"
@@ -22,6 +23,7 @@ RunHooks RunHooks::Default() {
         RegisterGameComponents(catalogue);
 #endif
     };
+    hooks.makeAutoplay = [](engine::Scene& scene) { return MakeAutoplay(scene); };
     return hooks;
 }
 
