@@ -81,6 +81,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         {"--report", {text(o.reportFile), "a file to write, or - for standard output"}},
         {"--window", {[&](const std::string& v) { return ParseWindow(v, o.windowWidth, o.windowHeight); },
                       "WIDTHxHEIGHT in pixels, 16 to 16384 each (540x960)"}},
+        {"--player", {text(o.playerName), "a player name"}},
+        {"--sign-in", {[&](const std::string& v) {
+                           const auto outcome = services::ParseSignInOutcome(v);
+                           if (outcome) o.signIn = *outcome;
+                           return outcome.has_value();
+                       },
+                       "ok, fail, cancel or never"}},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -104,6 +111,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         if (name == "--headless" || name == "--autoplay") {
             if (value) return usage(fmt::format("{} takes no value", name));
             (name == "--headless" ? o.headless : o.autoplay) = true;
+            continue;
+        }
+        if (name == "--no-analytics") {
+            if (value) return usage("--no-analytics takes no value");
+            o.analytics = false;
             continue;
         }
         const auto option = valued.find(name);
@@ -141,6 +153,11 @@ std::string Usage() {
            "  --screenshot FILE      write the last frame to FILE as PNG (works headless)\n"
            "  --report FILE|-        write a JSON summary of the run at exit (- : standard output)\n"
            "  --window WxH           window (or headless screen) size in pixels, e.g. 540x960\n"
+           "  --no-analytics         keep the analytics client off (no events are written)\n"
+           "  --player NAME          the local player profile for the leaderboard (default: the login name)\n"
+           "  --sign-in ok|fail|cancel|never\n"
+           "                         what the automatic sign-in answers: success, an internal error,\n"
+           "                         cancelled, or no answer at all (default: ok)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n"
            "\n"

@@ -1,6 +1,8 @@
 // The command line of murkhollow: what each option means and how a bad one is reported.
 #pragma once
 
+#include "services/gameservices/SignInOutcome.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +24,12 @@ struct Options {
     std::string reportFile;  // "-": standard output
     int windowWidth = 0;     // 0: the backend's default size
     int windowHeight = 0;
+    // The online services. --no-analytics makes the analytics client's dependency check fail,
+    // so the game keeps its no-op sink; --player names the local profile (empty: the login
+    // name); --sign-in picks what the automatic sign-in answers.
+    bool analytics = true;
+    std::string playerName;
+    services::SignInOutcome signIn = services::SignInOutcome::Ok;
 };
 
 enum class OptionsAction { Run, Help, Version, Usage };

@@ -21,4 +21,9 @@ engine::Task<> AnalyticsBootstrap::SetupAnalyticsAsync() {
     }
 }
 
+void AnalyticsBootstrap::ReleaseRemoteSink() {
+    if (ServiceLocator<IAnalyticEvents>::Service == s_remoteEvents.get()) ServiceLocator<IAnalyticEvents>::Service = nullptr;
+    s_remoteEvents.reset();
+}
+
 }  // namespace murk

@@ -14,6 +14,10 @@ class AnalyticsBootstrap {
 public:
     static engine::Task<> SetupAnalyticsAsync();
 
+    // At the end of a run: empties the slot if it holds the sending sink, then lets the sink
+    // (and the client's app it keeps alive) go.
+    static void ReleaseRemoteSink();
+
 private:
     // The slot does not own; the sending sink lives here for the rest of the run.
     inline static std::unique_ptr<RemoteAnalyticEvents> s_remoteEvents;

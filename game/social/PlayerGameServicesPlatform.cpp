@@ -31,6 +31,10 @@ ILeaderboardPlatform* SharedLeaderboard() {
 
 PlayerGameServicesPlatform::PlayerGameServicesPlatform() { GameServicesClient::SetDebugLogEnabled(true); }
 
+PlayerGameServicesPlatform::PlayerGameServicesPlatform(engine::Scene& screenScene) : PlayerGameServicesPlatform() {
+    GameServicesClient::Instance().Leaderboard().AttachScene(&screenScene);
+}
+
 bool PlayerGameServicesPlatform::IsSocialPlatformActive() const {
     return GameServicesClient::Instance().IsAuthenticated();
 }

@@ -5,11 +5,18 @@
 
 #include "game/social/IPlayerSocialPlatform.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace murk {
 
 class PlayerGameServicesPlatform final : public IPlayerSocialPlatform {
 public:
     PlayerGameServicesPlatform();
+    // Also hands the client the scene its leaderboard screen is drawn over (the game's one
+    // scene); the client lets go of it when the run's services shut down.
+    explicit PlayerGameServicesPlatform(engine::Scene& screenScene);
 
     bool IsSocialPlatformActive() const override;
     engine::Task<bool> TryActivateSocialPlatform() override;

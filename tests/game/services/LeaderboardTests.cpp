@@ -1,0 +1,174 @@
+// The game-services client's leaderboard: rows kept literally through bound statements, the ten
+// best with shared ranks and the player's own best, the screen over the game with its two ways
+// out, and a leaderboard file that is not a database.
+#include "engine/CoreTestsSupport.h"
+#include "game/fakes/TempFolder.h"
+
+#include "engine/data/Assets.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "services/gameservices/GameServicesClient.h"
+#include "services/gameservices/LeaderboardScreen.h"
+#include "services/gameservices/LeaderboardStore.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using murk::services::GameServicesClient;
+using murk::services::LeaderboardEntry;
+using murk::services::LeaderboardScreen;
+using murk::services::LeaderboardStore;
+using murk::services::LeaderboardStoreError;
+using murk::services::SignInOutcome;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr const char* Board = "CgkI-test";
+
+class LeaderboardTest : public engine::testing::CoreTest {
+protected:
+    LeaderboardTest() : m_store(LeaderboardStore::PathIn(m_folder.Path())) {}
+    ~LeaderboardTest() override {
+        GameServicesClient::Instance().Leaderboard().AttachScene(nullptr);
+        GameServicesClient::Configure({});
+        engine::Input::Clear();
+    }
+
+    void Configure(SignInOutcome outcome) {
+        murk::services::GameServicesSettings settings;
+        settings.dataFolder = m_folder.Path();
+        settings.playerName = "Wren";
+        settings.signIn = outcome;
+        settings.shownLeaderboardId = Board;
+        GameServicesClient::Configure(settings);
+    }
+    void SignIn() {
+        Configure(SignInOutcome::Ok);
+        GameServicesClient::Instance().Authenticate({});
+        engine::MainThread::RunPending();
+        ASSERT_TRUE(GameServicesClient::Instance().IsAuthenticated());
+    }
+    void Insert(const std::string& player, std::int64_t score, const char* board = Board) {
+        m_store.Insert(board, player, score, "2026-12-22T20:33:55Z");
+    }
+
+    murk::testing::TempFolder m_folder;
+    LeaderboardStore m_store;
+};
+
+TEST_F(LeaderboardTest, NamesWithQuotesAndSqlAreStoredAsTheyAre) {
+    const std::vector<std::string> names = {"'); DROP TABLE scores;--", "Robert\"); DELETE FROM scores; --",
+                                            "O'Hara", "%_*", "?1"};
+    for (std::size_t i = 0; i < names.size(); ++i) Insert(names[i], static_cast<std::int64_t>(100 - i));
+    m_store.Insert("x' OR '1'='1", "Wren", 1000, "t");  // a leaderboard id matches only itself
+
+    const std::vector<LeaderboardEntry> top = m_store.Top(Board, 10);
+    ASSERT_EQ(top.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(top[i].player, names[i]);
+    EXPECT_EQ(m_store.Best(Board, "O'Hara")->score, 98);
+    EXPECT_FALSE(m_store.Best(Board, "' OR 1=1 --").has_value());
+    EXPECT_EQ(m_store.Top("x' OR '1'='1", 10).size(), 1u);
+}
+
+TEST_F(LeaderboardTest, TopTenShareRanksOnTiesAndTheOwnBestHasItsRankBeyondThem) {
+    for (int score : {50, 40, 40, 30, 30, 30, 20, 15, 12, 11, 10, 9}) Insert("P" + std::to_string(score), score);
+    Insert("Wren", 3);
+    Insert("Wren", 8);
+    Insert("Other", 999, "another-board");
+
+    const std::vector<LeaderboardEntry> top = m_store.Top(Board, 10);
+    std::vector<int> ranks;
+    for (const LeaderboardEntry& entry : top) ranks.push_back(entry.rank);
+    EXPECT_THAT(ranks, ElementsAre(1, 2, 2, 4, 4, 4, 7, 8, 9, 10));
+    EXPECT_EQ(top.front().score, 50);
+    EXPECT_EQ(top.back().score, 11);
+
+    const std::optional<LeaderboardEntry> own = m_store.Best(Board, "Wren");
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->score, 8);
+    EXPECT_EQ(own->rank, 13);
+    EXPECT_FALSE(m_store.Best(Board, "Nobody").has_value());
+}
+
+TEST_F(LeaderboardTest, TheScreenListsTheBestTenAndTheOwnBestAndClosesByButtonOrEscape) {
+    engine::Assets::SetRoot(MURK_SOURCE_ASSETS);
+    for (int i = 1; i <= 11; ++i) Insert("P" + std::to_string(i), i * 10);
+    Insert("Wren", 25);
+    SignIn();
+    engine::Scene scene;
+    auto& leaderboard = GameServicesClient::Instance().Leaderboard();
+    leaderboard.AttachScene(&scene);
+
+    leaderboard.ShowLeaderboard();
+    LeaderboardScreen* screen = leaderboard.OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_THAT(screen->RowLines(), ElementsAre("1. P11 110", "2. P10 100", "3. P9 90", "4. P8 80", "5. P7 70",
+                                                "6. P6 60", "7. P5 50", "8. P4 40", "9. P3 30", "10. Wren 25"));
+    EXPECT_EQ(screen->OwnLine(), "10. Wren 25");
+    ASSERT_NE(scene.Find("LeaderboardScreen/Panel/LeaderboardCloseButton"), nullptr);
+
+    // Shown again while open: the same screen, refreshed.
+    Insert("Wren", 500);
+    leaderboard.ShowLeaderboard();
+    EXPECT_EQ(leaderboard.OpenScreen(), screen);
+    EXPECT_EQ(screen->OwnLine(), "1. Wren 500");
+
+    scene.Find("LeaderboardScreen/Panel/LeaderboardCloseButton")->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(leaderboard.OpenScreen(), nullptr);
+    scene.Tick();
+    EXPECT_EQ(scene.Find("LeaderboardScreen"), nullptr);
+
+    leaderboard.ShowLeaderboard();
+    ASSERT_NE(leaderboard.OpenScreen(), nullptr);
+    engine::InputFrame escape;
+    escape.keys.push_back({engine::Key::Escape, true});
+    engine::Input::Sample(escape);
+    scene.Tick();
+    EXPECT_EQ(leaderboard.OpenScreen(), nullptr);
+    EXPECT_EQ(scene.Find("LeaderboardScreen"), nullptr);
+    EXPECT_TRUE(log.Errors().empty());
+    engine::Assets::Clear();
+}
+
+TEST_F(LeaderboardTest, NothingOpensOrIsStoredWhileNobodyIsSignedIn) {
+    Configure(SignInOutcome::Cancel);
+    engine::Scene scene;
+    auto& leaderboard = GameServicesClient::Instance().Leaderboard();
+    leaderboard.AttachScene(&scene);
+    leaderboard.ShowLeaderboard();
+    EXPECT_EQ(leaderboard.OpenScreen(), nullptr);
+    EXPECT_TRUE(scene.Roots().empty());
+
+    std::optional<bool> stored;
+    leaderboard.ReportScore(Board, 12, [&](bool ok) { stored = ok; });
+    engine::MainThread::RunPending();
+    EXPECT_EQ(stored, false);
+    EXPECT_FALSE(std::filesystem::exists(m_store.File()));
+}
+
+TEST_F(LeaderboardTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
+    const std::string junk = "these are not the scores you are looking for\n";
+    std::ofstream(m_store.File(), std::ios::binary) << junk;
+    SignIn();
+
+    std::optional<bool> stored;
+    GameServicesClient::Instance().Leaderboard().ReportScore(Board, 12, [&](bool ok) { stored = ok; });
+    engine::MainThread::RunPending();
+    EXPECT_EQ(stored, false);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_THAT(log.Errors()[0], HasSubstr(m_store.File().string()));
+    EXPECT_THROW(m_store.Top(Board, 10), LeaderboardStoreError);
+
+    std::ifstream in(m_store.File(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+}
+
+}  // namespace
