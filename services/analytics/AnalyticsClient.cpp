@@ -1,10 +1,22 @@
 // The analytics client's shared state: settings, the default app, and the worker threads of
 // dependency checks. The mutex guards what the workers and the main thread both touch; the
 // workers are joined when the process ends (or at Reset), never left running detached.
+//
+// The check's answer reaches the game at a fixed tick: step 6 of the first tick after the
+// check was asked for, waiting there (briefly: the worker only creates a folder and opens a
+// file) for the worker if it is not done yet. Handing it over whenever the worker happens to
+// finish would make which events are sent depend on the machine's speed, and a headless run
+// or a replay would not give the same events twice. Only a disk that does not answer within
+// FirstAnswerWait lets the answer come later, looked for again at every tick.
 #include "services/analytics/AnalyticsClient.h"
 
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
+
 #include <cerrno>
+#include <chrono>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -63,6 +75,29 @@ DependencyStatus CheckDependencies(const AnalyticsSettings& settings) {
     return DependencyStatus::Available;
 }
 
+constexpr std::chrono::seconds FirstAnswerWait{1};
+
+void DeliverOnMainThread(engine::Completion<DependencyStatus> done, std::shared_future<DependencyStatus> answer,
+                         bool first) {
+    auto deliver = [done, answer, first] {
+        const auto wait = first ? std::chrono::duration_cast<std::chrono::milliseconds>(FirstAnswerWait)
+                                : std::chrono::milliseconds(0);
+        if (answer.wait_for(wait) != std::future_status::ready) {
+            DeliverOnMainThread(done, answer, false);
+            return;
+        }
+        try {
+            done.Complete(answer.get());
+        } catch (...) {
+            done.Fail(std::current_exception());
+        }
+    };
+    if (first)
+        engine::MainThread::Post(std::move(deliver));
+    else
+        engine::MainThread::PostAt(engine::Time::GameTime() + engine::Time::FrameTime(), std::move(deliver));
+}
+
 }  // namespace
 
 void AnalyticsClient::Configure(AnalyticsSettings settings) {
@@ -72,18 +107,20 @@ void AnalyticsClient::Configure(AnalyticsSettings settings) {
 
 engine::Task<DependencyStatus> AnalyticsClient::CheckAndFixDependenciesAsync() {
     ClientState& state = State();
+    auto promise = std::make_shared<std::promise<DependencyStatus>>();
+    std::shared_future<DependencyStatus> answer = promise->get_future().share();
+    {
+        std::lock_guard lock(state.mutex);
+        state.workers.emplace_back([promise, settings = state.settings] {
+            try {
+                promise->set_value(CheckDependencies(settings));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        });
+    }
     engine::Completion<DependencyStatus> done;
-    std::lock_guard lock(state.mutex);
-    state.workers.emplace_back([done, settings = state.settings] {
-        DependencyStatus status = DependencyStatus::UnavailableOther;
-        try {
-            status = CheckDependencies(settings);
-        } catch (...) {
-            done.Fail(std::current_exception());
-            return;
-        }
-        done.Complete(status);
-    });
+    DeliverOnMainThread(done, std::move(answer), true);
     return done.GetTask();
 }
 

@@ -7,9 +7,9 @@
 //   if (s == DependencyStatus::Available) keep(AnalyticsClient::DefaultInstance());
 //   AnalyticsClient::LogEvent(AnalyticsClient::EventLevelStart(), {{"highscore", 12}});
 //
-// The check runs on a worker thread (it touches the disk) and completes its result from there;
-// awaiting callers continue on the main thread. Events logged before a successful check, or
-// after a failed one, are dropped.
+// The check runs on a worker thread (it touches the disk); its result completes on the main
+// thread, in step 6 of the first tick after the call, so a run gets it at the same tick every
+// time. Events logged before a successful check, or after a failed one, are dropped.
 #pragma once
 
 #include "engine/core/Task.h"

@@ -132,6 +132,18 @@ TEST_F(AnalyticsTest, DependencyCheckAnswersByWhetherTheStoreCanBeWritten) {
     }
 }
 
+TEST_F(AnalyticsTest, TheAnswerArrivesAtTheFirstStepSixHoweverFastTheWorkerIs) {
+    // The same tick every run, so a replay sends the same events: one drain of the main
+    // thread's queue, right after asking, already has the answer.
+    for (int run = 0; run < 20; ++run) {
+        engine::Task<DependencyStatus> check = AnalyticsClient::CheckAndFixDependenciesAsync();
+        EXPECT_FALSE(check.IsCompleted());
+        engine::MainThread::RunPending();
+        ASSERT_TRUE(check.IsCompleted()) << run;
+        EXPECT_EQ(check.Result(), DependencyStatus::Available);
+    }
+}
+
 TEST_F(AnalyticsTest, EventsAreDroppedUntilACheckSucceedsAndAppendedAfterEarlierRuns) {
     AnalyticsClient::LogEvent("level_start", {{"highscore", 1}});
     EXPECT_FALSE(fs::exists(EventStore::PathIn(m_dataFolder)));
@@ -160,6 +172,8 @@ TEST_F(AnalyticsTest, SetupSwapsTheSinkOnTheMainThreadAndTheSinkSendsEachMomentI
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_FALSE(setup.IsCompleted());
     EXPECT_EQ(murk::ServiceLocator<murk::IAnalyticEvents>::Service, &m_fake);
+    // Raised before the swap: dropped by the no-op sink, and not sent later either.
+    murk::ServiceLocator<murk::IAnalyticEvents>::Service->CharacterHit(1, 1, 1, "Early");
     ASSERT_TRUE(WaitUntil([&] { return setup.IsCompleted(); }));
     EXPECT_TRUE(continuedOnMainThread);
     EXPECT_TRUE(log.Errors().empty());
