@@ -9,6 +9,7 @@
 #include "app/InputPlayer.h"
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "app/ServicesSetup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/Backend.h"
 #include "engine/core/Log.h"
@@ -197,6 +198,8 @@ int Run(const Options& options, const RunHooks& hooks) {
     }
 
     Preferences::Open(data);
+    // Before the scene: its composition starts the analytics setup and the player's sign-in.
+    ConfigureServices(options, data);
     auto scene = std::make_unique<Scene>();
     try {
         LoadScene(*scene, scenePath, catalogue);
@@ -204,6 +207,7 @@ int Run(const Options& options, const RunHooks& hooks) {
         // A broken file (SceneDataError), or a component that refused its data in OnCreate.
         Log::Error("{}", broken.what());
         scene.reset();
+        ShutdownServices();
         Preferences::Close();
         releaseBackend();
         Assets::Clear();
@@ -247,6 +251,7 @@ int Run(const Options& options, const RunHooks& hooks) {
     }
 
     scene.reset();  // every component's OnDestroy: the game stores what it keeps
+    ShutdownServices();
     if (!report.highscore) report.highscore = Preferences::GetInt("HighScore", 0);
     if (!report.coins) report.coins = Preferences::GetInt("Coins", 0);
     Preferences::Close();

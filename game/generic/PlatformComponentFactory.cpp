@@ -5,6 +5,7 @@
 #include "game/player/input/DesktopPlayerInput.h"
 #include "game/player/input/KeyboardPlayerInput.h"
 #include "game/player/input/TouchPlayerInput.h"
+#include "game/social/PlayerGameServicesPlatform.h"
 
 namespace murk {
 
@@ -13,6 +14,10 @@ IPlayerInput& PlatformComponentFactory::AddPlayerInputComponent(engine::SceneObj
     object.AddComponent<TouchPlayerInput>();
     object.AddComponent<KeyboardPlayerInput>();
     return object.AddComponent<DesktopPlayerInput>();
+}
+
+std::unique_ptr<IPlayerSocialPlatform> PlatformComponentFactory::CreatePlayerSocialPlatform(engine::Scene& screenScene) {
+    return std::make_unique<PlayerGameServicesPlatform>(screenScene);
 }
 
 }  // namespace murk

@@ -1,0 +1,158 @@
+// The game's composition and its flow from the menu through a game and back.
+#include "game/generic/GameContextRoot.h"
+
+#include "game/analytics/AnalyticsBootstrap.h"
+#include "game/analytics/FakeAnalyticEvents.h"
+#include "game/audio/AudioService.h"
+#include "game/character/MainCharacterBehaviour.h"
+#include "game/elements/spawning/SpawningSystem.h"
+#include "game/generic/PlatformComponentFactory.h"
+#include "game/generic/ServiceLocator.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerProgress.h"
+#include "game/social/IPlayerSocialPlatform.h"
+#include "game/ui/InGameUIController.h"
+#include "game/ui/UIMenuController.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace murk {
+
+namespace {
+constexpr float MenuDelayAfterGameOverSeconds = 0.5f;
+
+// Empties a slot only if it still holds what this root put there.
+template <typename T, typename U>
+void ClearSlotIfHolding(U* service) {
+    if (ServiceLocator<T>::Service == static_cast<T*>(service)) ServiceLocator<T>::Service = nullptr;
+}
+}  // namespace
+
+void GameContextRoot::DescribeFields(engine::FieldList<GameContextRoot>& f) {
+    f.Add("_mainCharacter", &GameContextRoot::_mainCharacter);
+    f.Add("_spawningSystem", &GameContextRoot::_spawningSystem);
+    f.Add("_audioService", &GameContextRoot::_audioService);
+    f.Add("inGameUiController", &GameContextRoot::inGameUiController);
+    f.Add("_uiMenuController", &GameContextRoot::_uiMenuController);
+}
+
+GameContextRoot::GameContextRoot() = default;
+
+// The player's rules go first: they hold references to the progress record.
+GameContextRoot::~GameContextRoot() {
+    _playerController.reset();
+    _playerProgress.reset();
+    _playerSocialPlatform.reset();
+}
+
+void GameContextRoot::OnCreate() {
+    RequireReferences();
+    // Not awaited: the game is playable while the analytics client gets ready, and events sent
+    // before that go to the no-op sink.
+    SetupServices();
+    IPlayerInput& input = PlatformComponentFactory::AddPlayerInputComponent(Object());
+    _playerSocialPlatform = PlatformComponentFactory::CreatePlayerSocialPlatform(GetScene());
+    _playerProgress = std::make_unique<PlayerProgress>(*_playerSocialPlatform);
+    _playerController = std::make_unique<PlayerController>(input, *_mainCharacter, *_playerProgress,
+                                                           *inGameUiController, inGameUiController->OnScreenControls());
+    inGameUiController->Initialize(*_playerProgress);
+    _uiMenuController->Initialize(*_playerProgress, *_playerSocialPlatform);
+
+    _uiMenuController->OnPlayRequested().Subscribe(this, &GameContextRoot::StartGame);
+    _playerController->OnCharacterDead().Subscribe(this, &GameContextRoot::OnCharacterDead);
+    _playerController->OnCharacterRespawned().Subscribe(this, &GameContextRoot::OnContinueGameAfterDeath);
+    _playerController->OnGameOver().Subscribe(this, &GameContextRoot::GameOver);
+}
+
+void GameContextRoot::OnDestroy() {
+    if (!_playerController) return;  // the composition never ran (the scene did not load)
+    _uiMenuController->OnPlayRequested().Unsubscribe(this, &GameContextRoot::StartGame);
+    _playerController->OnCharacterDead().Unsubscribe(this, &GameContextRoot::OnCharacterDead);
+    _playerController->OnCharacterRespawned().Unsubscribe(this, &GameContextRoot::OnContinueGameAfterDeath);
+    _playerController->OnGameOver().Unsubscribe(this, &GameContextRoot::GameOver);
+    // The slots outlive the scene (a test may run the game again in the same process): they
+    // must not keep pointing at components and sinks about to be freed.
+    ClearSlotIfHolding<IWaveInfoService>(_spawningSystem);
+    ClearSlotIfHolding<IAudioService>(_audioService);
+    ClearSlotIfHolding<IAnalyticEvents>(_fakeAnalyticEvents.get());
+}
+
+// A scene that leaves one of them out cannot be played; say which instead of crashing on it.
+void GameContextRoot::RequireReferences() const {
+    const auto require = [](const void* reference, const char* field) {
+        if (!reference) throw std::invalid_argument(fmt::format("GameContextRoot: {} is not set in the scene", field));
+    };
+    require(_mainCharacter, "_mainCharacter");
+    require(_spawningSystem, "_spawningSystem");
+    require(_audioService, "_audioService");
+    require(inGameUiController, "inGameUiController");
+    require(_uiMenuController, "_uiMenuController");
+}
+
+engine::Task<> GameContextRoot::SetupServices() {
+    ServiceLocator<IWaveInfoService>::Service = _spawningSystem;
+    ServiceLocator<IAudioService>::Service = _audioService;
+    _fakeAnalyticEvents = std::make_unique<FakeAnalyticEvents>();
+    ServiceLocator<IAnalyticEvents>::Service = _fakeAnalyticEvents.get();
+    // The setup installs the sending sink itself when it succeeds; a failure leaves the no-op
+    // sink in place and its error in this task's result, which nobody reads but the log.
+    co_await AnalyticsBootstrap::SetupAnalyticsAsync();
+}
+
+void GameContextRoot::StartGame() {
+    inGameUiController->SetReadyForGame();
+    _uiMenuController->HideMenuBeforeGame();
+    StartGameAfterDelay(true);
+}
+
+engine::Task<> GameContextRoot::StartGameAfterDelay(bool startFromBeginning) {
+    co_await engine::Delay(0);
+    co_await inGameUiController->PrepareGame(startFromBeginning);
+    _spawningSystem->Play(startFromBeginning);
+    _playerController->Play(startFromBeginning);
+    if (startFromBeginning) _games.emplace_back();
+}
+
+void GameContextRoot::OnCharacterDead() {
+    _spawningSystem->Stop();
+    _uiMenuController->ShowScorePanelDuringGame();
+}
+
+void GameContextRoot::OnContinueGameAfterDeath() {
+    if (!_games.empty()) _games.back().continued = true;
+    StartGameAfterDelay(false);
+    _uiMenuController->HideScorePanelDuringGame();
+}
+
+void GameContextRoot::GameOver() {
+    // Already stopped at the death that led here; the scheduler ignores a second stop.
+    _spawningSystem->Stop();
+    if (!_games.empty()) {
+        _games.back() = Snapshot(_games.back());
+        _games.back().over = true;
+    }
+    StartRoutine(GameOverAfterDelay());
+}
+
+engine::Routine GameContextRoot::GameOverAfterDelay() {
+    co_await engine::WaitSeconds{MenuDelayAfterGameOverSeconds};
+    _uiMenuController->ShowMenuAfterGame();
+}
+
+GameContextRoot::GameRecord GameContextRoot::Snapshot(GameRecord record) const {
+    record.score = _playerProgress->CurrentScore();
+    record.coinsCollected = _playerProgress->CollectedCoinsDuringMatch();
+    record.wave = _spawningSystem->CurrentWaveNum();
+    record.deaths = _playerController->CharacterDeathsInCurrentGame();
+    return record;
+}
+
+std::vector<GameContextRoot::GameRecord> GameContextRoot::GamesPlayed() const {
+    std::vector<GameRecord> games = _games;
+    if (!games.empty() && !games.back().over) games.back() = Snapshot(games.back());
+    return games;
+}
+
+}  // namespace murk
