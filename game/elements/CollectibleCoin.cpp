@@ -9,6 +9,7 @@
 #include "game/movement/JumpMovement.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace murk {
 
@@ -17,13 +18,19 @@ void CollectibleCoin::OnCreate() {
     _collider = GetComponent<engine::Collider2D>();
     _jumpMovement = GetComponent<JumpMovement>();
     _transform = &GetTransform();
+    _preparedDisappear.emplace(Disappear());
 }
 
 void CollectibleCoin::OnCollected() {
     _despawner->Stop();
     _collider->SetEnabled(false);
     _jumpMovement->Jump();
-    StartRoutine(Disappear());
+    if (_preparedDisappear) {
+        StartRoutine(std::move(*_preparedDisappear));
+        _preparedDisappear.reset();
+    } else {
+        StartRoutine(Disappear());
+    }
 }
 
 engine::Routine CollectibleCoin::Disappear() {

@@ -7,6 +7,8 @@
 #include "engine/scene/Component.h"
 #include "game/elements/ICollectible.h"
 
+#include <optional>
+
 namespace engine {
 class Collider2D;
 class Transform;
@@ -39,6 +41,8 @@ private:
     JumpMovement* _jumpMovement = nullptr;
     engine::Transform* _transform = nullptr;
     float _timeCollector = 0.0f;
+    // Made with the coin, so that picking it up allocates nothing.
+    std::optional<engine::Routine> _preparedDisappear;
 };
 
 }  // namespace murk

@@ -30,6 +30,9 @@ void CollectiblePumpkin::OnCreate() {
 }
 
 void CollectiblePumpkin::OnDestroy() {
+    // The spawner is a sibling, going in this same destruction and silent from now on: its
+    // lists are left as they are rather than copied once per handler (see DespawnerBase).
+    if (Object().IsDestroyed()) return;
     _spawner->OnSpawnCompleted().Unsubscribe(this, &CollectiblePumpkin::HandleSpawnCompleted);
     _spawner->OnSpawnStarted().Unsubscribe(this, &CollectiblePumpkin::HandleSpawnStarted);
 }

@@ -18,7 +18,12 @@ void GhostObstacle::OnCreate() {
     _lateralSpawner->OnSpawnCompleted().Subscribe(this, &GhostObstacle::Play);
 }
 
-void GhostObstacle::OnDestroy() { _lateralSpawner->OnSpawnCompleted().Unsubscribe(this, &GhostObstacle::Play); }
+void GhostObstacle::OnDestroy() {
+    // The spawner is a sibling, going in this same destruction and silent from now on: its
+    // list is left as it is rather than copied (see DespawnerBase).
+    if (Object().IsDestroyed()) return;
+    _lateralSpawner->OnSpawnCompleted().Unsubscribe(this, &GhostObstacle::Play);
+}
 
 void GhostObstacle::Play() { _lateralMovement->InitializeMovement(_lateralSpawner->Direction()); }
 

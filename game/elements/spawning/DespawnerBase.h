@@ -9,6 +9,8 @@
 #include "engine/scene/Component.h"
 #include "game/elements/spawning/IStoppable.h"
 
+#include <optional>
+
 namespace engine {
 class Collider2D;
 }
@@ -45,11 +47,23 @@ protected:
 private:
     void CheckDespawnAutomatically();
     engine::Routine AutoDespawnAfterTime();
-    engine::Routine DespawnRoutine(float startAfterTime);
+    // DespawnRoutine(startAfterTime) of the design; the time is handed over in a member so the
+    // routine's frame can be made ahead of time.
+    engine::Routine DespawnRoutine();
+    engine::Routine DespawnRoutineFor(float startAfterTime);
+    engine::Routine TakeInternalDespawnRoutine();
 
     engine::Collider2D* _collider = nullptr;
     ISpawnable* _spawnable = nullptr;
     engine::RoutineHandle _autoDespawnRoutine;
+
+    // The frames of an element's one automatic despawn, despawn and animation, made when the
+    // element is created (a frame that allocates anyway) so that its leaving later allocates
+    // nothing. A second use, which the game never makes, makes fresh ones.
+    std::optional<engine::Routine> _preparedAutoDespawn;
+    std::optional<engine::Routine> _preparedDespawn;
+    std::optional<engine::Routine> _preparedInternalDespawn;
+    float _despawnStartAfterTime = 0.0f;
 };
 
 }  // namespace murk
