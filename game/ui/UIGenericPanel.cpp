@@ -21,8 +21,15 @@ engine::UITween& UIGenericPanel::Tween() {
     return *_tween;
 }
 
-void UIGenericPanel::Show() { Tween().Toggle(); }
+// Each moves the tween only from the other state. A bare toggle would let a second tap on a
+// button of a panel that is still closing open the panel again, over the game, with nobody
+// left to answer it.
+void UIGenericPanel::Show() {
+    if (!Tween().IsOpen()) Tween().Toggle();
+}
 
-void UIGenericPanel::Hide() { Tween().Toggle(); }
+void UIGenericPanel::Hide() {
+    if (Tween().IsOpen()) Tween().Toggle();
+}
 
 }  // namespace murk

@@ -35,8 +35,7 @@ public:
     engine::Event<>& OnOkayRequested() { return okayButton ? okayButton->OnClick() : _noButton; }
     engine::Event<>& OnCloseRequested() { return closeButton ? closeButton->OnClick() : _noButton; }
 
-    // Toggles the tween; it does not look at the current state, so Show and Hide must alternate
-    // starting from a closed panel.
+    // Opens a closed panel; Hide closes an open one. Either does nothing in the state it asks for.
     virtual void Show();
 
     void OnCreate() override;

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace murk::testing {
@@ -16,6 +17,8 @@ struct StoredCase {
     std::optional<int> stored;
     bool muted;
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
 
 class StoredMute : public UiTest, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -71,6 +74,8 @@ struct VolumeCase {
     const char* steps;
     char expected;  // '0' silent, or the step letter whose volume is heard
 };
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Volumes : public UiTest, public ::testing::WithParamInterface<VolumeCase> {};
 

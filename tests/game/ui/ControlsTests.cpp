@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "game/ui/UIControls.h"
 
+#include <ostream>
 #include <string>
 
 namespace murk::testing {
@@ -17,6 +18,8 @@ struct ControlsCase {
     bool jumpOnLeft;  // else on the right
     bool shown;
 };
+void PrintTo(const ControlsCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ControlsHint : public UiTest, public ::testing::WithParamInterface<ControlsCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace murk::testing {
@@ -21,6 +23,8 @@ struct ContinueCase {
     std::vector<const char*> clicks;  // in order; a click on a disabled button does nothing
     bool answer;
 };
+void PrintTo(const ContinueCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ContinueQuestion : public UiTest, public ::testing::WithParamInterface<ContinueCase> {};
 
@@ -59,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ContinueCase{"PayWhenAffordable", true, {OkayPath}, true},
                       ContinueCase{"CloseWhenAffordable", true, {ClosePath}, false},
                       ContinueCase{"CloseWhenTooPoor", false, {ClosePath}, false},
-                      ContinueCase{"PayRefusedWhenTooPoor", false, {OkayPath, ClosePath}, false}),
+                      ContinueCase{"PayRefusedWhenTooPoor", false, {OkayPath, ClosePath}, false},
+                      // A second tap lands on the closing panel: it must not open it again.
+                      ContinueCase{"DoubleTapOnPay", true, {OkayPath, OkayPath}, true},
+                      ContinueCase{"PayThenClose", true, {OkayPath, ClosePath}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, ASecondQuestionAfterAnAnswerIsFilledAgainAndAnsweredOnItsOwn) {
@@ -80,6 +87,8 @@ struct PrepareCase {
     bool startFromBeginning;
     bool explains;
 };
+void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
+
 
 class GamePreparation : public UiTest, public ::testing::WithParamInterface<PrepareCase> {};
 
@@ -98,13 +107,16 @@ TEST_P(GamePreparation, ExplainsOnlyANewGameOfAPlayerWithoutABestScore) {
         Ticks(90);  // the player reads for a while
         EXPECT_FALSE(prepared.IsCompleted());
         Click(ExplainOkayPath);
+        Ticks(2);
+        Click(ExplainOkayPath);  // a double tap, while the panel closes
         EXPECT_FALSE(TweenAt("Canvas/InGame/ExplainPanel").IsOpen()) << "closes at the okay";
         EXPECT_EQ(ButtonAt(ExplainOkayPath).OnClick().SubscriberCount(), 1u);
-        Ticks(29);
+        Ticks(27);
         EXPECT_FALSE(prepared.IsCompleted()) << "before 500 ms";
         Ticks(1);
         EXPECT_TRUE(prepared.IsCompleted()) << "at 500 ms";
         Ticks(10);
+        EXPECT_FALSE(Find("Canvas/InGame/ExplainPanel")->ActiveSelf()) << "closed to the end";
     }
 }
 

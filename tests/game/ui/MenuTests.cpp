@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ struct LeaderboardCase {
     int signInRequests;
     int shown;
 };
+void PrintTo(const LeaderboardCase& c, std::ostream* os) { *os << c.name; }
+
 
 class LeaderboardButton : public UiTest, public ::testing::WithParamInterface<LeaderboardCase> {};
 
@@ -154,6 +157,8 @@ struct AfterGameCase {
     bool signInSucceeds;
     int shown;
 };
+void PrintTo(const AfterGameCase& c, std::ostream* os) { *os << c.name; }
+
 
 class LeaderboardAfterGame : public UiTest, public ::testing::WithParamInterface<AfterGameCase> {};
 
