@@ -100,6 +100,25 @@ TEST_F(UiTest, ScoreDisplaysFollowTheGameAndTheBestScorePanelEndsOpen) {
     EXPECT_FLOAT_EQ(source->Volume(), audio->_volumeInStartScreen);
 }
 
+TEST_F(UiTest, ButtonsAnimationMovesItsTweenOnlyWhenIsShownChanges) {
+    Start();
+    UITweenAnimation& animation = *Find(Buttons)->GetComponent<UITweenAnimation>();
+    const int isShown = UIMenuController::IsShownAnimation;
+    EXPECT_TRUE(animation.GetBool(isShown)) << "as the scene starts it";
+    animation.SetBool(isShown, true);
+    EXPECT_TRUE(TweenAt(Buttons).IsOpen());
+    animation.SetBool(engine::Animator::StringToHash("IsHidden"), false);
+    EXPECT_TRUE(TweenAt(Buttons).IsOpen()) << "another parameter moves nothing";
+    animation.SetBool(isShown, false);
+    animation.SetBool(isShown, false);
+    EXPECT_FALSE(TweenAt(Buttons).IsOpen());
+    EXPECT_FALSE(animation.GetBool(isShown));
+    Ticks(30);
+    EXPECT_FALSE(Find(Buttons)->ActiveSelf());
+    animation.SetBool(isShown, true);
+    EXPECT_TRUE(Find(Buttons)->ActiveSelf());
+}
+
 TEST_F(UiTest, CreditsToggleAndCloseWhenAGameStarts) {
     Start();
     Click("Canvas/Menu/Buttons/CreditsButton");
