@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace murk {
@@ -43,14 +44,22 @@ constexpr double TapSpacingSeconds = 0.6;
 // Objects the bot did not find are looked for again this often, not every tick.
 constexpr std::int64_t SearchEveryTicks = 30;
 
-// The look-ahead, in ticks, and the moments at which a plan's second press may come.
+// The look-ahead, in ticks; the moments at which a plan's second press may come, and how long
+// after it a third one.
 constexpr int Horizon = 96;
 constexpr std::array<int, 6> SecondPressAt{4, 8, 14, 20, 30, 45};
+constexpr std::array<int, 3> ThirdPressAfter{8, 16, 30};
+// A side entry's collider may come on a little before the bot expects it; it keeps clear of
+// the stop from this many ticks early.
+constexpr int ReleaseLeadTicks = 6;
 // Ghosts are given a little more room than their collider, pickups a little less: the copy of
 // the motion is off by a tick here and there, and a miss costs more than a detour.
 constexpr float ObstacleMargin = 0.07f;
 constexpr float CollectibleShrink = 0.04f;
-constexpr float ComfortGap = 0.6f;
+constexpr float ComfortGap = 0.35f;
+// A plan that ends in a death scores below this, whatever it picked up.
+constexpr double DeathScore = -1000.0;
+constexpr double LivingScore = DeathScore / 2;
 
 // The random presser: a press every so often, held for a short while.
 constexpr double RandomMeanGapSeconds = 0.7;
@@ -300,10 +309,15 @@ struct AutoplayBot::Planner {
         std::array<bool, Horizon + 1> live{};
     };
 
+    // Presses at ticks of the look-ahead (0: now).
     struct Plan {
-        Action first = Action::None;
-        Action second = Action::None;
-        int secondAt = 0;
+        struct Press {
+            int at;
+            Action action;
+        };
+        std::array<Press, 3> presses{};
+        int count = 0;
+        Action First() const { return count > 0 && presses[0].at == 0 ? presses[0].action : Action::None; }
     };
 
     // Character constants, read from its components each tick (a designer may tune them).
@@ -317,14 +331,32 @@ struct AutoplayBot::Planner {
 
     std::vector<Mover> movers;
     std::vector<Plan> plans;
+    std::size_t simplePlans = 0;
 
     Planner() {
-        plans.push_back({});
-        for (Action first : {Action::None, Action::Jump, Action::Turn}) {
-            if (first != Action::None) plans.push_back({first, Action::None, 0});
-            for (Action second : {Action::Jump, Action::Turn})
-                for (int at : SecondPressAt) plans.push_back({first, second, at});
-        }
+        // The plans of one or two presses first; the three-press plans are tried only when
+        // none of those lives (most ticks need no more, and they cost three times as much).
+        const auto add = [this](std::initializer_list<Plan::Press> presses) {
+            Plan plan;
+            for (const Plan::Press& p : presses) plan.presses[static_cast<std::size_t>(plan.count++)] = p;
+            plans.push_back(plan);
+        };
+        constexpr std::array<Action, 2> Presses{Action::Jump, Action::Turn};
+        add({});
+        for (Action first : Presses) add({{0, first}});
+        for (Action second : Presses)
+            for (int at : SecondPressAt) {
+                add({{at, second}});
+                for (Action first : Presses) add({{0, first}, {at, second}});
+            }
+        simplePlans = plans.size();
+        for (Action second : Presses)
+            for (int at : SecondPressAt)
+                for (Action third : Presses)
+                    for (int after : ThirdPressAfter) {
+                        add({{at, second}, {at + after, third}});
+                        for (Action first : Presses) add({{0, first}, {at, second}, {at + after, third}});
+                    }
     }
 
     Box CharacterBox(const Body& b) const {
@@ -383,8 +415,8 @@ struct AutoplayBot::Planner {
         actions = 0;
         for (int k = 1; k <= Horizon; ++k) {
             Action action = Action::None;
-            if (k == 1) action = plan.first;
-            if (plan.second != Action::None && k == plan.secondAt + 1) action = plan.second;
+            for (int p = 0; p < plan.count; ++p)
+                if (plan.presses[static_cast<std::size_t>(p)].at + 1 == k) action = plan.presses[static_cast<std::size_t>(p)].action;
             if (action != Action::None) ++actions;
             Step(b, action);
             const Box me = CharacterBox(b);
@@ -394,7 +426,7 @@ struct AutoplayBot::Planner {
                 const Box them{m.at[k].x + m.offX, m.at[k].y + m.offY, m.hx, m.hy};
                 if (m.obstacle) {
                     const float gap = Gap(me, them);
-                    if (gap < 0.0f) return -1000.0 - 10.0 * (Horizon - k);
+                    if (gap < 0.0f) return DeathScore - 10.0 * (Horizon - k);
                     minGap = std::min(minGap, gap);
                 } else if (Overlap(me, them)) {
                     taken[i] = true;
@@ -439,12 +471,14 @@ struct AutoplayBot::Planner {
 
         Action best = Action::None;
         double bestScore = -std::numeric_limits<double>::max();
-        for (const Plan& plan : plans) {
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            if (i == simplePlans && bestScore > LivingScore) break;
+            const Plan& plan = plans[i];
             int actions = 0;
             const double score = Score(start, plan, actions);
             if (score > bestScore) {
                 bestScore = score;
-                best = plan.first;
+                best = plan.First();
             }
         }
         return best;
@@ -456,7 +490,7 @@ struct AutoplayBot::Planner {
     void Foresee(Stage& stage, std::int64_t now) {
         movers.clear();
         const std::int64_t slideTicks = TicksFor(LateralSpawner::SPAWN_TIME);
-        const std::int64_t releaseAge = slideTicks + TicksFor(LateralSpawner::SPAWN_PAUSE) + 2;
+        const std::int64_t releaseAge = slideTicks + TicksFor(LateralSpawner::SPAWN_PAUSE);
         for (const Stage::Tracked& t : stage.tracked) {
             engine::Collider2D* collider = t.collider.Get();
             if (!collider) continue;
@@ -499,8 +533,7 @@ struct AutoplayBot::Planner {
                     else x = stopX;
                     if (a >= releaseAge) x += sign * speed * dt * static_cast<float>(a - releaseAge);
                     m.at[k] = {x, p.y};
-                    // A tick early: it is dangerous from the moment its collider may be on.
-                    m.live[k] = a >= releaseAge - 1;
+                    m.live[k] = a >= releaseAge - ReleaseLeadTicks;
                 }
             } else {
                 continue;  // collected, leaving, or still coming up out of the platform
@@ -551,7 +584,15 @@ void AutoplayBot::Apply(engine::InputFrame& frame) {
 
 void AutoplayBot::FollowTheGame() {
     const std::int64_t now = engine::Time::Tick();
-    if (m_stage->InPlay()) {
+    const bool inPlay = m_stage->InPlay();
+    if (m_wasInPlay && !inPlay) {
+        if (MainCharacterBehaviour* c = m_stage->Character(); c && c->IsDead()) {
+            const engine::Vec3 p = c->GetTransform().Position();
+            engine::Log::Info("autoplay: hit at ({:.2f}, {:.2f}){}", p.x, p.y, m_stage->jump->IsJumping() ? " in the air" : "");
+        }
+    }
+    m_wasInPlay = inPlay;
+    if (inPlay) {
         m_gameOpen = true;
         ++m_aliveTicks;
         return;

@@ -98,6 +98,7 @@ private:
     // The game being played: counted from the first tick the character runs after a tap on
     // Play, over when the menu is back.
     bool m_gameOpen = false;
+    bool m_wasInPlay = false;
     std::int64_t m_aliveTicks = 0;
 
     std::uint64_t m_randomState = 0;
