@@ -1,0 +1,310 @@
+// The wave clock: the wave number through a game, stops and restarts, how long a wave lasts,
+// what Stop does to the spawned elements, and the designer data refused at the start.
+#include "WavesTestSupport.h"
+
+#include "engine/physics/Body2D.h"
+#include "engine/physics/Collider2D.h"
+#include "game/elements/spawning/LateralSpawner.h"
+#include "game/elements/spawning/SpawnerBase.h"
+#include "tests/game/fakes/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <stdexcept>
+
+namespace murk::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+class SchedulerTest : public WavesTest {
+protected:
+    SchedulerTest() { LoadStage(); }
+
+    // The lines "Wave {n} has time {d}" written so far for wave n.
+    std::vector<std::string> WaveLines(int wave) const {
+        std::vector<std::string> lines;
+        const std::string prefix = "Wave " + std::to_string(wave) + " has time ";
+        for (const std::string& line : log.infos)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    bool TickUntilWave(int wave, double maxSeconds = 60) {
+        return TickUntil([&] { return Scheduler().CurrentWaveNum() == wave; }, maxSeconds);
+    }
+};
+
+TEST_F(SchedulerTest, TheWaveNumberThroughTheFirstWavesAndThePauses) {
+    Fix(Scheduler().waveTimeInfo, 3.0f);
+    SetCounts(1, 0, 0, 0, 0);
+    EXPECT_EQ(Scheduler().CurrentWaveNum(), 0) << "before the first game";
+    EXPECT_FALSE(Scheduler().Enabled()) << "not playing until Play";
+
+    Scheduler().Play(true);
+    EXPECT_EQ(log.CountInfo("Starting spawning routine"), 1);
+    EXPECT_THAT(log.infos, Contains("Wave 1 has time 3"));
+    EXPECT_EQ(Scheduler().CurrentWaveNum(), 1);
+    EXPECT_EQ(Spawned().size(), 1u) << "the first object is placed within Play";
+
+    for (int wave = 1; wave <= 3; ++wave) {
+        SCOPED_TRACE("wave " + std::to_string(wave));
+        const double start = Now();
+        ASSERT_TRUE(TickUntilWave(wave + 1));
+        // The pumpkin's entry (under two seconds) ends before the wave's three seconds do.
+        EXPECT_NEAR(Now() - start, 3.0, 1.5 / 60);
+        EXPECT_TRUE(WaveLines(wave + 1).empty()) << "the next wave waits for the pause";
+        // The pause: already the next wave's number, for one to two seconds.
+        const double pauseStart = Now();
+        ASSERT_TRUE(TickUntil([&] { return !WaveLines(wave + 1).empty(); }, 3.0));
+        EXPECT_GE(Now() - pauseStart, 1.0 - 0.5 / 60);
+        EXPECT_LE(Now() - pauseStart, 2.0 + 1.5 / 60);
+        EXPECT_EQ(Scheduler().CurrentWaveNum(), wave + 1);
+    }
+    EXPECT_EQ(log.CountInfo("Starting spawning routine"), 1) << "one wave loop for the whole game";
+}
+
+TEST_F(SchedulerTest, StopDuringAWaveThenPlayFalsePlaysThatWaveAgainOnAClearStage) {
+    Scheduler().waveTimeInfo.startingWaveValues = {{8.0f, 12.0f}, {8.0f, 12.0f}};
+    Scheduler().Play(true);
+    ASSERT_TRUE(TickUntil([&] { return !WaveLines(2).empty(); }, 30));
+    TickSeconds(2.0);
+    const std::vector<engine::SceneObject*> old = Spawned();
+    ASSERT_FALSE(old.empty());
+
+    Scheduler().Stop();
+    EXPECT_FALSE(Scheduler().Enabled());
+    EXPECT_EQ(Scheduler().CurrentWaveNum(), 2) << "Stop never changes the wave number";
+    TickSeconds(1.0);
+    EXPECT_EQ(Spawned(), old) << "the spawned objects stay after Stop";
+    // Entries under way finish and their despawners then take them in time; nothing new comes.
+    TickSeconds(20.0);
+    for (engine::SceneObject* child : Spawned())
+        EXPECT_NE(std::find(old.begin(), old.end(), child), old.end()) << "placed after Stop";
+    EXPECT_TRUE(WaveLines(3).empty()) << "no wave after Stop";
+    const std::vector<engine::SceneObject*> left = Spawned();
+    ASSERT_FALSE(left.empty()) << "the stopped ones stay";
+
+    Scheduler().Play(false);
+    EXPECT_EQ(Scheduler().CurrentWaveNum(), 2);
+    ASSERT_EQ(WaveLines(2).size(), 2u) << "wave 2 again, from its beginning";
+    EXPECT_NE(WaveLines(2)[0], WaveLines(2)[1]) << "with a fresh duration drawn";
+    for (engine::SceneObject* object : left) EXPECT_TRUE(object->IsDestroyed()) << "Play clears the old objects";
+    EXPECT_FALSE(Spawned().empty()) << "and places the new wave's first ones";
+    Tick();
+    for (engine::SceneObject* child : SpawningObject().Children())
+        EXPECT_EQ(std::find(left.begin(), left.end(), child), left.end());
+}
+
+TEST_F(SchedulerTest, StopDuringThePauseThenPlayFalsePlaysTheNextWave) {
+    Fix(Scheduler().waveTimeInfo, 2.0f);
+    SetCounts(0, 0, 0, 0, 0);
+    Scheduler().Play(true);
+    ASSERT_TRUE(TickUntilWave(2));
+    ASSERT_TRUE(WaveLines(2).empty()) << "in the pause";
+    Scheduler().Stop();
+    Scheduler().Play(false);
+    EXPECT_EQ(WaveLines(2).size(), 1u) << "the wave after the one that had ended";
+    EXPECT_EQ(Scheduler().CurrentWaveNum(), 2);
+}
+
+TEST_F(SchedulerTest, PlayWhilePlayingAndStopWhileStoppedChangeNothing) {
+    Fix(Scheduler().waveTimeInfo, 2.0f);
+    SetCounts(2, 0, 0, 1, 0);
+    Scheduler().Play(true);
+    ASSERT_TRUE(TickUntil([&] { return !WaveLines(2).empty(); }, 10));
+    const std::size_t onStage = Spawned().size();
+    ASSERT_GT(onStage, 0u);
+
+    Scheduler().Play(true);
+    EXPECT_EQ(Scheduler().CurrentWaveNum(), 2) << "not back to wave 1";
+    EXPECT_EQ(Spawned().size(), onStage) << "nothing cleared";
+    EXPECT_EQ(log.CountInfo("Starting spawning routine"), 1);
+
+    Scheduler().Stop();
+    const std::size_t lines = log.infos.size();
+    Scheduler().Stop();  // the game root does this on its way to a game over
+    EXPECT_EQ(log.infos.size(), lines);
+    EXPECT_EQ(Scheduler().CurrentWaveNum(), 2);
+    EXPECT_FALSE(Scheduler().Enabled());
+
+    Scheduler().Play(true);
+    EXPECT_EQ(Scheduler().CurrentWaveNum(), 1) << "a new game starts at wave 1";
+    EXPECT_EQ(log.CountInfo("Starting spawning routine"), 2);
+}
+
+TEST_F(SchedulerTest, AWaveLastsItsDurationOrUntilItsLastEntryEnds) {
+    struct Case {
+        const char* name;
+        float duration;
+        float pumpkins;
+        float ghosts;
+    };
+    const Case cases[] = {
+        {"nothing to place", 3.0f, 0, 0},
+        {"a pumpkin's entry, shorter than the wave", 3.0f, 1, 0},
+        {"a pumpkin's entry outlasting the wave", 0.5f, 1, 0},
+        {"a side entry outlasting the wave", 0.5f, 0, 1},
+        {"both, side by side", 0.2f, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavesLog caseLog;
+        engine::Scene caseScene;
+        engine::LoadScene(caseScene, std::string(MURK_TEST_DATA) + "/waves/stage.json", WavesCatalogue());
+        engine::SceneObject& spawning = *caseScene.Find("Spawning");
+        auto& scheduler = *spawning.GetComponent<SpawningSystem>();
+        Fix(scheduler.waveTimeInfo, c.duration);
+        auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
+        auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
+        Fix(platform._platformSpawners[0].waveSpawnInfo, c.pumpkins);
+        Fix(platform._platformSpawners[1].waveSpawnInfo, 0);
+        Fix(lateral.lateralSpawners[0].waveSpawnInfo, 0);
+        Fix(lateral.lateralSpawners[1].waveSpawnInfo, c.ghosts);
+        Fix(lateral.lateralSpawners[2].waveSpawnInfo, 0);
+
+        // The last entry of the wave to end, by the tick its spawn-completed event came.
+        double lastEntryEnd = 0.0;
+        scheduler.Play(true);
+        const auto watch = [&](engine::SceneObject& object) {
+            engine::Event<>* completed = nullptr;
+            if (auto* s = object.GetComponent<SpawnerBase>()) completed = &s->OnSpawnCompleted();
+            if (auto* s = object.GetComponent<LateralSpawner>()) completed = &s->OnSpawnCompleted();
+            if (completed) (void)completed->Subscribe([&] { lastEntryEnd = std::max(lastEntryEnd, Now()); });
+        };
+        std::set<engine::SceneObject*> watched;
+        const double start = Now();
+        while (scheduler.CurrentWaveNum() == 1 && Now() - start < 20) {
+            for (engine::SceneObject* child : spawning.Children())
+                if (watched.insert(child).second) watch(*child);
+            caseScene.Tick();
+        }
+        ASSERT_EQ(scheduler.CurrentWaveNum(), 2);
+        const double length = Now() - start;
+        EXPECT_EQ(static_cast<float>(watched.size()), c.pumpkins + c.ghosts);
+        const double expected = std::max(static_cast<double>(c.duration), lastEntryEnd - start);
+        EXPECT_GE(length, expected - 0.5 / 60);
+        EXPECT_LE(length, expected + 2.5 / 60) << "the wave ends as soon as both are over";
+    }
+}
+
+TEST_F(SchedulerTest, StopHaltsTheSpawnedElementsButLetsEntriesFinish) {
+    Fix(Scheduler().waveTimeInfo, 2.0f);
+    SetCounts(0, 0, 0, 2, 0);
+    Scheduler().Play(true);
+    // The first ghost is out and moving; the second (a gap later) still enters.
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            const auto spawned = Spawned();
+            return spawned.size() == 2 && !spawned[0]->GetComponent<LateralSpawner>()->IsSpawning();
+        },
+        5.0));
+    Tick(10);
+    engine::SceneObject& moving = *Spawned()[0];
+    engine::SceneObject& entering = *Spawned()[1];
+    ASSERT_NE(moving.GetComponent<engine::Body2D>()->Velocity().x, 0.0f);
+    ASSERT_TRUE(entering.GetComponent<LateralSpawner>()->IsSpawning());
+    int completed = 0;
+    (void)entering.GetComponent<LateralSpawner>()->OnSpawnCompleted().Subscribe([&] { ++completed; });
+
+    Scheduler().Stop();
+    const engine::Vec2 stoppedAt = moving.GetComponent<engine::Body2D>()->Position();
+    EXPECT_EQ(moving.GetComponent<engine::Body2D>()->Velocity(), (engine::Vec2{0.0f, 0.0f}));
+    TickSeconds(3.0);
+    EXPECT_EQ(completed, 1) << "an entry under way finishes";
+    EXPECT_EQ(moving.GetComponent<engine::Body2D>()->Position(), stoppedAt);
+    // Its automatic despawn was pending: cancelled, so it stays, collider on, long after.
+    TickSeconds(20.0);
+    EXPECT_FALSE(moving.IsDestroyed());
+    EXPECT_TRUE(moving.GetComponent<engine::Collider2D>()->Enabled());
+}
+
+TEST_F(SchedulerTest, TheWaveLoopClosesWhenItFindsItselfNotPlaying) {
+    Fix(Scheduler().waveTimeInfo, 1.0f);
+    SetCounts(0, 0, 0, 0, 0);
+    Scheduler().Play(true);
+    ASSERT_TRUE(TickUntilWave(2));
+    // Only Stop switches the flag in the game, and Stop ends the loop at once; switched off
+    // behind its back, the loop closes by itself at the end of the pause.
+    Scheduler().SetEnabled(false);
+    TickSeconds(2.5);
+    EXPECT_EQ(log.CountInfo("Closing spawning routine"), 1);
+    EXPECT_TRUE(WaveLines(2).empty());
+}
+
+// ---- designer data the waves cannot play ----
+
+TEST(SchedulerData, TablesTheWavesCannotPlayStopTheStartNamingTheTable) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json& components)> arrange;
+        const char* message;
+    };
+    // components: [0] the scheduler, [1] the platform system, [2] the lateral system.
+    const Case cases[] = {
+        {"one slot", [](nlohmann::json& c) { c[1]["numberOfSpawningSlots"] = 1; },
+         "platform spawning: numberOfSpawningSlots must be 2 or more, was 1"},
+        {"more objects than slots",
+         [](nlohmann::json& c) {
+             c[1]["_platformSpawners"][1]["waveSpawnInfo"]["startingWaveValues"][0] = {{"minVal", 5}, {"maxVal", 5}};
+         },
+         "platform spawning: wave 1 can place 8 objects in 7 slots (numberOfSpawningSlots)"},
+        {"more objects than slots, late in the endless waves",
+         [](nlohmann::json& c) {
+             c[1]["_platformSpawners"][0]["waveSpawnInfo"]["endlessWaveValues"][1]["maxVal"] = 7.0;
+         },
+         "platform spawning: wave 7 can place 8 objects in 7 slots (numberOfSpawningSlots)"},
+        {"a row outside the rows", [](nlohmann::json& c) { c[2]["lateralSpawners"][2]["preferredRow"] = 3; },
+         "lateral spawning: Ghost has preferredRow 3, outside the 3 rows of spawningQuotes"},
+        {"a negative row", [](nlohmann::json& c) { c[2]["lateralSpawners"][0]["preferredRow"] = -1; },
+         "lateral spawning: FlyingPumpkin has preferredRow -1, outside the 3 rows of spawningQuotes"},
+        {"an empty endless count table",
+         [](nlohmann::json& c) { c[1]["_platformSpawners"][1]["waveSpawnInfo"]["endlessWaveValues"] = nlohmann::json::array(); },
+         "platform spawning: count table of Coin: endlessWaveValues is empty, so wave 4 (after the 3 entries of "
+         "startingWaveValues) has no value"},
+        {"an empty endless side count table",
+         [](nlohmann::json& c) { c[2]["lateralSpawners"][0]["waveSpawnInfo"]["endlessWaveValues"] = nlohmann::json::array(); },
+         "lateral spawning: count table of FlyingPumpkin: endlessWaveValues is empty, so wave 4 (after the 3 "
+         "entries of startingWaveValues) has no value"},
+        {"an empty endless duration table",
+         [](nlohmann::json& c) { c[0]["waveTimeInfo"]["endlessWaveValues"] = nlohmann::json::array(); },
+         "wave scheduler: waveTimeInfo: endlessWaveValues is empty, so wave 4 (after the 3 entries of "
+         "startingWaveValues) has no value"},
+        {"a count below zero",
+         [](nlohmann::json& c) {
+             c[1]["_platformSpawners"][1]["waveSpawnInfo"]["startingWaveValues"][2] = {{"minVal", -1}, {"maxVal", 1}};
+         },
+         "platform spawning: count table of Coin: wave 3 can count -1 objects"},
+    };
+
+    std::ifstream templateFile(std::string(MURK_SOURCE_ASSETS) + "/templates/waves.json");
+    const nlohmann::json waves = nlohmann::json::parse(templateFile);
+    TempFolder folder;
+    engine::Assets::SetRoot(MURK_SOURCE_ASSETS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json object = waves;
+        object["components"][0]["spawnedElementsContainer"] = {{"ref", "Spawning"}};  // a scene path here
+        c.arrange(object["components"]);
+        const nlohmann::json stage = {{"sortingLayers", {"Background", "Platforms", "Characters"}},
+                                      {"objects", {object}}};
+        const std::string path = (folder.Path() / "stage.json").string();
+        std::ofstream(path) << stage.dump();
+        WavesLog log;
+        engine::Scene scene;
+        try {
+            engine::LoadScene(scene, path, WavesCatalogue());
+            ADD_FAILURE() << "the scene started";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace murk::testing
