@@ -1,0 +1,368 @@
+#!/usr/bin/env python3
+"""Murkhollow balance runner: plays many headless games with the autoplay players and measures them.
+
+For each player kind (the look-ahead "bot" and the "random" presser, which stands in for a new
+player) it runs the game headless over many seeds, each run in a fresh data folder, so the first
+game of every run is a new player's first game:
+
+    murkhollow --headless --autoplay --seed N --quit-after S --report - --data-dir <fresh folder>
+
+with MURK_AUTOPLAY_KIND set to the kind. From each run it takes the finished games of the
+report's "games" array (score, coins_collected, wave, deaths, continued) and, from the autoplay
+player's log lines, the seconds the character was alive in each. A game still running when the
+run ends is left out of the figures and counted apart.
+
+It prints, per player kind, the waves reached and the score as median and quartiles, writes the
+same table to docs/balance.md with the command that made it, and draws the survival against the
+wave (the fraction of games still alive at wave w) into docs/balance-survival.svg, an SVG it
+writes itself.
+
+Python 3 standard library only. At most two games run at a time by default (--jobs).
+"""
+
+from __future__ import annotations
+
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass, field
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+KINDS = ("bot", "random")
+KIND_LABELS = {"bot": "bot (looks ahead)", "random": "random presser (a new player)"}
+# Each kind's line in the plot: a colour and a dash pattern, so the lines differ without colour.
+KIND_STYLES = {"bot": ("#2b6cb0", ""), "random": ("#c05621", "7 4")}
+
+GAME_OVER = re.compile(r"\] info: autoplay: game (\d+) over after ([0-9.]+) seconds alive")
+
+
+@dataclass
+class Game:
+    kind: str
+    seed: int
+    index: int  # 0: the first game of its run, a new player's first game
+    score: int
+    coins: int
+    wave: int
+    deaths: int
+    continued: bool
+    seconds: float | None
+
+
+@dataclass
+class RunResult:
+    kind: str
+    seed: int
+    games: list[Game] = field(default_factory=list)
+    unfinished: int = 0  # games still running when the run ended
+    errors: int = 0  # error lines the game logged
+    failure: str | None = None  # why the run gave no report
+
+
+def find_binary(given: str | None) -> Path:
+    if given:
+        return Path(given)
+    if os.environ.get("MURK_BINARY"):
+        return Path(os.environ["MURK_BINARY"])
+    built = sorted(ROOT.glob("build/*/murkhollow"), key=lambda p: p.stat().st_mtime, reverse=True)
+    if (ROOT / "build/release/murkhollow").exists():
+        return ROOT / "build/release/murkhollow"
+    if built:
+        return built[0]
+    raise SystemExit("run_balance: no murkhollow binary found; build one (cmake --preset release) or pass --binary")
+
+
+def run_one(binary: Path, kind: str, seed: int, quit_after: float, scene: str | None, timeout: float) -> RunResult:
+    result = RunResult(kind, seed)
+    data_dir = tempfile.mkdtemp(prefix=f"murk-balance-{kind}-{seed}-")
+    try:
+        command = [str(binary), "--headless", "--autoplay", "--seed", str(seed), "--quit-after", str(quit_after),
+                   "--report", "-", "--data-dir", data_dir]
+        if scene:
+            command += ["--scene", scene]
+        env = dict(os.environ, MURK_AUTOPLAY_KIND=kind, SDL_AUDIODRIVER="dummy")
+        try:
+            done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=env, cwd=ROOT)
+        except subprocess.TimeoutExpired:
+            result.failure = f"did not finish within {timeout:.0f} s"
+            return result
+        try:
+            report = json.loads(done.stdout)
+        except json.JSONDecodeError:
+            last = done.stderr.strip().splitlines()[-1:] or ["no output"]
+            result.failure = f"exit status {done.returncode}, no report ({last[0]})"
+            return result
+        result.errors = int(report.get("errors", 0))
+        seconds = {}
+        for line in done.stderr.splitlines():
+            match = GAME_OVER.search(line)
+            if match:
+                seconds[int(match.group(1)) - 1] = float(match.group(2))
+        games = report.get("games", [])
+        # The report lists every game, the one still running at the end too; the autoplay
+        # player logs each game it saw end.
+        finished = min(len(seconds), len(games))
+        for index, game in enumerate(games[:finished]):
+            result.games.append(Game(kind, seed, index, int(game["score"]), int(game["coins_collected"]),
+                                     int(game["wave"]), int(game["deaths"]), bool(game["continued"]),
+                                     seconds.get(index)))
+        result.unfinished = max(0, len(games) - finished)
+        return result
+    finally:
+        shutil.rmtree(data_dir, ignore_errors=True)
+
+
+def quartiles(values: list[float]) -> tuple[float, float, float] | None:
+    if not values:
+        return None
+    if len(values) == 1:
+        return (values[0],) * 3
+    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return q1, median, q3
+
+
+def fmt_quartiles(values: list[float], digits: int = 0) -> str:
+    q = quartiles(values)
+    if q is None:
+        return "–"
+    return " / ".join(f"{v:.{digits}f}" for v in q)
+
+
+def survival(games: list[Game], max_wave: int) -> list[float]:
+    """Fraction of games still alive at each wave 1..max_wave (the game reached that wave)."""
+    if not games:
+        return [0.0] * max_wave
+    return [sum(1 for g in games if g.wave >= w) / len(games) for w in range(1, max_wave + 1)]
+
+
+def starting_waves(templates: Path) -> int | None:
+    """How many designed opening waves the wave table has; the endless waves follow them."""
+    try:
+        data = json.loads((templates / "waves.json").read_text())
+        for component in data.get("components", []):
+            if component.get("type") == "SpawningSystem":
+                return len(component["waveTimeInfo"]["startingWaveValues"])
+    except (OSError, KeyError, ValueError):
+        pass
+    return None
+
+
+def write_svg(path: Path, curves: dict[str, list[float]], endless_from: int | None, title: str) -> None:
+    width, height = 760, 460
+    left, right, top, bottom = 70, 30, 50, 95
+    plot_w, plot_h = width - left - right, height - top - bottom
+    max_wave = max((len(c) for c in curves.values()), default=1)
+    max_wave = max(max_wave, 2)
+
+    def x_of(wave: float) -> float:
+        return left + (wave - 1) / (max_wave - 1) * plot_w
+
+    def y_of(fraction: float) -> float:
+        return top + (1.0 - fraction) * plot_h
+
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+           f'viewBox="0 0 {width} {height}" font-family="DejaVu Sans, sans-serif" font-size="13">',
+           f'<rect width="{width}" height="{height}" fill="#ffffff"/>',
+           f'<text x="{width / 2}" y="28" text-anchor="middle" font-size="16" font-weight="bold">{title}</text>']
+    if endless_from is not None and endless_from <= max_wave:
+        x0 = x_of(max(1, endless_from))
+        out.append(f'<rect x="{x0:.1f}" y="{top}" width="{left + plot_w - x0:.1f}" height="{plot_h}" fill="#f1f0fa"/>')
+        out.append(f'<text x="{x0 + 6:.1f}" y="{top + 16}" fill="#5a5480">endless waves</text>')
+    for i in range(5):
+        fraction = i / 4
+        y = y_of(fraction)
+        out.append(f'<line x1="{left}" y1="{y:.1f}" x2="{left + plot_w}" y2="{y:.1f}" stroke="#dddddd"/>')
+        out.append(f'<text x="{left - 8}" y="{y + 4:.1f}" text-anchor="end">{int(fraction * 100)}%</text>')
+    step = max(1, round(max_wave / 15))
+    for wave in range(1, max_wave + 1, step):
+        x = x_of(wave)
+        out.append(f'<line x1="{x:.1f}" y1="{top + plot_h}" x2="{x:.1f}" y2="{top + plot_h + 5}" stroke="#333333"/>')
+        out.append(f'<text x="{x:.1f}" y="{top + plot_h + 20}" text-anchor="middle">{wave}</text>')
+    out.append(f'<line x1="{left}" y1="{top + plot_h}" x2="{left + plot_w}" y2="{top + plot_h}" stroke="#333333"/>')
+    out.append(f'<line x1="{left}" y1="{top}" x2="{left}" y2="{top + plot_h}" stroke="#333333"/>')
+    out.append(f'<text x="{left + plot_w / 2}" y="{top + plot_h + 40}" text-anchor="middle">wave</text>')
+    out.append(f'<text transform="translate(18 {top + plot_h / 2}) rotate(-90)" text-anchor="middle">'
+               'games still alive</text>')
+    for n, (kind, curve) in enumerate(curves.items()):
+        colour, dash = KIND_STYLES.get(kind, ("#444444", ""))
+        points = " ".join(f"{x_of(w + 1):.1f},{y_of(f):.1f}" for w, f in enumerate(curve))
+        dash_attr = f' stroke-dasharray="{dash}"' if dash else ""
+        out.append(f'<polyline points="{points}" fill="none" stroke="{colour}" stroke-width="2.5"{dash_attr}/>')
+        for w, f in enumerate(curve):
+            out.append(f'<circle cx="{x_of(w + 1):.1f}" cy="{y_of(f):.1f}" r="3" fill="{colour}"/>')
+        # The legend sits under the axis, where no line can hide it.
+        ly = height - 18
+        lx = left + n * 330
+        out.append(f'<line x1="{lx}" y1="{ly}" x2="{lx + 30}" y2="{ly}" stroke="{colour}" stroke-width="2.5"{dash_attr}/>')
+        out.append(f'<text x="{lx + 38}" y="{ly + 4}">{KIND_LABELS.get(kind, kind)}</text>')
+    out.append("</svg>")
+    path.write_text("\n".join(out) + "\n")
+
+
+def git_revision() -> str:
+    try:
+        done = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True, cwd=ROOT)
+        return done.stdout.strip() or "unknown"
+    except OSError:
+        return "unknown"
+
+
+def main(argv: list[str]) -> int:
+    parser = argparse.ArgumentParser(description="Plays many headless autoplay games and measures the balance.")
+    parser.add_argument("--binary", help="the murkhollow program (default: $MURK_BINARY, build/release, newest build/*)")
+    parser.add_argument("--kinds", default=",".join(KINDS), help="player kinds, comma-separated (default: bot,random)")
+    parser.add_argument("--seeds", type=int, default=20, help="runs per kind, seeds first-seed.. (default 20)")
+    parser.add_argument("--first-seed", type=int, default=1)
+    parser.add_argument("--bot-seconds", type=float, default=900.0,
+                        help="game seconds per bot run (default 900: a few games each)")
+    parser.add_argument("--random-seconds", type=float, default=240.0,
+                        help="game seconds per random-presser run (default 240)")
+    parser.add_argument("--jobs", type=int, default=2, help="games run at the same time (default 2)")
+    parser.add_argument("--scene", help="scene file to play instead of the main scene")
+    parser.add_argument("--timeout", type=float, default=300.0, help="real seconds one run may take (default 300)")
+    parser.add_argument("--markdown", default=str(ROOT / "docs/balance.md"), help="table output ('' for none)")
+    parser.add_argument("--svg", default=str(ROOT / "docs/balance-survival.svg"), help="plot output ('' for none)")
+    args = parser.parse_args(argv)
+
+    kinds = [k.strip() for k in args.kinds.split(",") if k.strip()]
+    for kind in kinds:
+        if kind not in KINDS:
+            parser.error(f"--kinds: unknown kind {kind!r} (expected {', '.join(KINDS)})")
+    if args.seeds < 1 or args.jobs < 1:
+        parser.error("--seeds and --jobs must be at least 1")
+    binary = find_binary(args.binary)
+    if not binary.exists():
+        parser.error(f"--binary: {binary} does not exist")
+
+    seeds = range(args.first_seed, args.first_seed + args.seeds)
+    seconds = {"bot": args.bot_seconds, "random": args.random_seconds}
+    results: list[RunResult] = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = [pool.submit(run_one, binary, kind, seed, seconds[kind], args.scene, args.timeout)
+                   for kind in kinds for seed in seeds]
+        for n, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            results.append(future.result())
+            print(f"\r{n}/{len(futures)} runs", end="", file=sys.stderr, flush=True)
+    print(file=sys.stderr)
+    results.sort(key=lambda r: (kinds.index(r.kind), r.seed))
+
+    failures = [r for r in results if r.failure]
+    for r in failures:
+        print(f"run_balance: {r.kind} seed {r.seed}: {r.failure}", file=sys.stderr)
+    errors = sum(r.errors for r in results)
+
+    by_kind = {kind: [g for r in results if r.kind == kind for g in r.games] for kind in kinds}
+    unfinished = {kind: sum(r.unfinished for r in results if r.kind == kind) for kind in kinds}
+    endless_from = starting_waves(ROOT / "assets/templates")
+    endless_from = endless_from + 1 if endless_from is not None else None
+    max_wave = max((g.wave for games in by_kind.values() for g in games), default=1)
+
+    header = ("| player | games | first game: seconds alive | game: seconds alive | wave reached | score "
+              "| coins collected | continued |")
+    rule = "|---|---:|---:|---:|---:|---:|---:|---:|"
+    rows = []
+    for kind in kinds:
+        games = by_kind[kind]
+        first = [g.seconds for g in games if g.index == 0 and g.seconds is not None]
+        alive = [g.seconds for g in games if g.seconds is not None]
+        continued = sum(1 for g in games if g.continued)
+        share = f"{100 * continued / len(games):.0f}%" if games else "–"
+        rows.append(f"| {KIND_LABELS[kind]} | {len(games)} | {fmt_quartiles(first, 1)} | {fmt_quartiles(alive, 1)} "
+                    f"| {fmt_quartiles([g.wave for g in games])} | {fmt_quartiles([g.score for g in games])} "
+                    f"| {fmt_quartiles([g.coins for g in games])} | {share} |")
+    curves = {kind: survival(by_kind[kind], max_wave) for kind in kinds}
+    survival_header = "| wave | " + " | ".join(KIND_LABELS[k] for k in kinds) + " |"
+    survival_rule = "|---:|" + "---:|" * len(kinds)
+    survival_rows = []
+    for w in range(1, max_wave + 1):
+        mark = " (endless)" if endless_from is not None and w == endless_from else ""
+        cells = []
+        for kind in kinds:
+            games = by_kind[kind]
+            reached = sum(1 for g in games if g.wave >= w)
+            ended = sum(1 for g in games if g.wave == w)
+            hazard = f", {100 * ended / reached:.0f}% end here" if reached else ""
+            cells.append(f"{100 * curves[kind][w - 1]:.0f}%{hazard}")
+        survival_rows.append(f"| {w}{mark} | " + " | ".join(cells) + " |")
+
+    print("Figures are first quartile / median / third quartile.")
+    print(header)
+    print(rule)
+    print("\n".join(rows))
+    print()
+    print(survival_header)
+    print(survival_rule)
+    print("\n".join(survival_rows))
+    for kind in kinds:
+        if unfinished[kind]:
+            print(f"{KIND_LABELS[kind]}: {unfinished[kind]} games still running when their run ended (left out)")
+    if errors:
+        print(f"the game logged {errors} error lines over all runs")
+
+    command = "python3 tools/balance/run_balance.py " + " ".join(shlex.quote(a) for a in argv)
+    if args.markdown:
+        markdown = Path(args.markdown)
+        markdown.parent.mkdir(parents=True, exist_ok=True)
+        svg_name = Path(args.svg).name if args.svg else None
+        lines = [
+            "# Balance",
+            "",
+            "Measured by playing headless games with the two autoplay players: the bot, which looks a "
+            "second and a half ahead and presses to jump ghosts, turn away from them and pick things up, "
+            "and the random presser, which presses a random half at random moments and stands in for a new "
+            "player. Every run starts from a fresh data folder, so the first game of each run is a new "
+            "player's first game; later games of a run keep the coins won before (and pay continues with them).",
+            "",
+            "Made with:",
+            "",
+            "```",
+            command.strip(),
+            "```",
+            "",
+            f"at revision {git_revision()}: {args.seeds} seeds per player from seed {args.first_seed}, "
+            + ", ".join(f"{seconds[k]:.0f} game seconds per {k} run" for k in kinds) + ".",
+            "",
+            "Figures are first quartile / median / third quartile over the finished games. "
+            + (f"The endless waves begin at wave {endless_from}." if endless_from else ""),
+            "",
+            header,
+            rule,
+            *rows,
+            "",
+        ]
+        for kind in kinds:
+            if unfinished[kind]:
+                lines.append(f"{unfinished[kind]} {kind} games were still running when their run ended and are left out.")
+        if any(unfinished.values()):
+            lines.append("")
+        lines += [
+            "## Survival against wave",
+            "",
+            "The share of games still alive at each wave (they reached it), and of those, the share that "
+            "ended there.",
+            "",
+        ]
+        if svg_name:
+            lines += [f"![survival against wave]({svg_name})", ""]
+        lines += [survival_header, survival_rule, *survival_rows, ""]
+        markdown.write_text("\n".join(lines))
+        print(f"wrote {markdown}")
+    if args.svg:
+        svg = Path(args.svg)
+        svg.parent.mkdir(parents=True, exist_ok=True)
+        write_svg(svg, curves, endless_from, "Murkhollow: games still alive at each wave")
+        print(f"wrote {svg}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
