@@ -115,9 +115,11 @@ TEST_F(StageRunTest, ADefaultJumpRisesHeldPeaksFallsAndLandsOnItsTakeOffHeight) 
     ASSERT_EQ(landings.size(), 1u);
     const std::size_t ticks = path.size() - 1;
 
-    // The take-off speed is held, untouched, for 0.2 s: 0.8 up at constant speed.
-    for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(velocities[i].y, 4.0f) << "tick " << i + 1;
+    // The take-off speed is held, untouched, for 0.2 s: 0.8 up at constant speed. The jump's
+    // own gravity takes over one frame after the hold.
+    for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(velocities[i].y, 4.0f) << "tick " << i + 1;
     EXPECT_NEAR(path[12].y - takeOff.y, 0.8f, 1e-4f);
+    EXPECT_NEAR(velocities[12].y, 4.0f - 9.8f * OneTick, 1e-5f);
 
     float peak = takeOff.y;
     for (const engine::Vec3& p : path) peak = std::max(peak, p.y);
