@@ -445,8 +445,16 @@ void SdlBackend::OpenUrl(const std::string& url) {
 }
 
 void SdlBackend::SetFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (fullscreen == IsFullscreen()) return;
+    // Coming back, the window takes the size it had before, which not every video driver
+    // restores by itself.
+    if (fullscreen) SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Error("Cannot {} full screen: {}", fullscreen ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    if (!fullscreen && m_windowedWidth > 0 && m_windowedHeight > 0)
+        SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
     UpdateSize();
 }
 

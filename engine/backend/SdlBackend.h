@@ -55,6 +55,7 @@ public:
     bool HasAudio() const { return m_audioOpen; }
     bool HasVsync() const { return m_vsync; }
     int GamepadCount() const { return static_cast<int>(m_gamepads.size()); }
+    bool IsFullscreen() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
     // The window's size in points, which differs from the screen (drawable pixels) on a
     // high-DPI display.
     void WindowSize(int& width, int& height) const;
@@ -81,6 +82,8 @@ private:
     Uint64 m_lastPresent = 0;
     int m_drawableWidth = 0;
     int m_drawableHeight = 0;
+    int m_windowedWidth = 0;  // in points, while full screen
+    int m_windowedHeight = 0;
 
     bool m_mouseDown = false;
     struct Finger {

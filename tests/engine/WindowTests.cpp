@@ -3,6 +3,10 @@
 // keys, everything held let go when the window loses the focus, and a screenshot that is the
 // window's own picture read back.
 #include "engine/backend/SdlBackend.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Scene.h"
 #include "engine/platform/Screen.h"
 
 #include <SDL.h>
@@ -224,6 +228,77 @@ TEST_F(WindowTest, TheScreenshotIsTheWindowsOwnPicture) {
 
     EXPECT_FALSE(backend->SaveScreenshot(frame, "/nonexistent-folder/shot.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+}
+
+// Records, every tick, what the game reads of the left key and the screen.
+class KeyProbe : public Component {
+public:
+    struct Seen {
+        std::int64_t tick;
+        bool held, up;
+    };
+    std::vector<Seen> seen;
+    void OnFrame() override { seen.push_back({Time::Tick(), Input::GetKey(Key::Left), Input::GetKeyUp(Key::Left)}); }
+};
+
+// The whole window loop over the real backend: a held key, the focus lost and back, F11 twice.
+// The script runs from the loop's clock, which the loop reads once a frame.
+TEST_F(WindowTest, TheLoopPausesOutOfFocusAndF11TogglesFullScreenAndBack) {
+    Time::Reset();
+    Input::Clear();
+    Scene scene;
+    KeyProbe& probe = scene.CreateObject("Probe").AddComponent<KeyProbe>();
+    int frame = 0;
+    std::vector<std::int64_t> ticksAtFrame;
+    std::vector<bool> fullscreenAtFrame;
+    std::vector<int> widthAtFrame;
+    ApplicationSettings settings;
+    settings.realClock = [&] {
+        ticksAtFrame.push_back(Time::Tick());
+        fullscreenAtFrame.push_back(backend->IsFullscreen());
+        widthAtFrame.push_back(backend->ScreenWidth());
+        switch (frame) {
+            case 3: PushKey(SDLK_LEFT, true); break;
+            case 6: PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); break;
+            case 12: PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); break;
+            case 16: PushKey(SDLK_F11, true); break;
+            case 17: PushKey(SDLK_F11, false); break;
+            case 20: PushKey(SDLK_F11, true); break;
+            case 21: PushKey(SDLK_F11, false); break;
+            case 24: {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                Push(quit);
+                break;
+            }
+            default: break;
+        }
+        return ++frame * (1.0 / 60.0);
+    };
+    Application app(*backend, scene, settings);
+    ASSERT_TRUE(app.Run());
+
+    // Frames 7 to 12 poll while out of focus: no tick runs then, and none is made up after.
+    ASSERT_GE(ticksAtFrame.size(), 24u);
+    for (int f = 8; f <= 13; ++f) EXPECT_EQ(ticksAtFrame[static_cast<std::size_t>(f)], ticksAtFrame[7]) << "frame " << f;
+    EXPECT_EQ(ticksAtFrame[15] - ticksAtFrame[13], 2) << "one tick a frame again after the focus is back";
+
+    // The key held when the focus went is let go, and the game reads the release when it
+    // goes on, not during the pause.
+    std::int64_t firstHeld = -1, released = -1;
+    for (const KeyProbe::Seen& s : probe.seen) {
+        if (s.held && firstHeld < 0) firstHeld = s.tick;
+        if (s.up) released = s.tick;
+    }
+    ASSERT_GE(firstHeld, 0);
+    EXPECT_EQ(released, ticksAtFrame[13] + 1) << "the first tick after the pause";
+
+    EXPECT_FALSE(fullscreenAtFrame[16]);
+    EXPECT_TRUE(fullscreenAtFrame[19]) << "F11 goes full screen";
+    EXPECT_FALSE(fullscreenAtFrame[23]) << "and F11 again comes back";
+    EXPECT_EQ(widthAtFrame[23], widthAtFrame[16]) << "at the window's size";
+    Input::Clear();
+    Time::Reset();
 }
 
 }  // namespace
