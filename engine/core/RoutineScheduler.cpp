@@ -36,6 +36,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const Component* owner) {
     frame.promise().scheduler = this;
     frame.promise().slot = index;
     m_order.push_back({index, generation});
+    ++m_occupied;
 
     Run(index);
     return RoutineHandle(this, index, generation);
@@ -55,6 +56,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+    if (m_occupied == 0) return;
     for (std::uint32_t i = 0; i < m_slots.size(); ++i) {
         const detail::RoutineSlot& slot = m_slots[i];
         if (slot.root && slot.owner == owner && !slot.stopping && !slot.finished)
@@ -141,6 +143,7 @@ void RoutineScheduler::Release(std::uint32_t index) {
     slot = detail::RoutineSlot{};
     slot.generation = next;
     m_free.push_back(index);
+    if (root) --m_occupied;
     // Last, because the frames' destructors may start or stop routines themselves.
     if (root) root.destroy();
 }

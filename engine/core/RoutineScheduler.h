@@ -81,6 +81,7 @@ private:
     std::vector<detail::RoutineSlot> m_slots;
     std::vector<std::uint32_t> m_free;
     std::vector<OrderEntry> m_order;
+    std::size_t m_occupied = 0;  // slots holding frames; StopAll has nothing to look for at 0
 };
 
 }  // namespace engine

@@ -27,7 +27,7 @@ void ComponentCatalogue::Register(std::string typeName, Describe describe) {
     describe(*fields);
     auto entry = std::make_unique<Entry>();
     entry->name = typeName;
-    entry->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    entry->create = [] { return std::unique_ptr<Component>(MakeComponent<T>()); };
     entry->readFields = [fields, typeName](Component& component, const nlohmann::json& value, FieldReader& reader) {
         detail::ReadStruct(value, static_cast<T&>(component), *fields, reader, typeName, {"type", "enabled"});
     };

@@ -56,6 +56,32 @@ constexpr std::size_t PrefetchDistance = 8;
 
 inline void Prefetch(const void* address) { __builtin_prefetch(address, 0, 3); }
 
+// The lines a step reads of an object (its flags, transform and parent, which follow its name
+// and tag, a line or two past its start), of a body and of a collider (their fields, after the
+// component's own).
+inline void PrefetchObject(const SceneObject* object) {
+    const auto* transform = reinterpret_cast<const char*>(&object->GetTransform());
+    Prefetch(transform - 8);
+    Prefetch(transform + sizeof(Transform));
+}
+inline void PrefetchBody(const Body2D* body) { Prefetch(&body->gravityScale); }
+inline void PrefetchCollider(const Collider2D* collider) {
+    Prefetch(&collider->offset);
+    Prefetch(reinterpret_cast<const char*>(&collider->offset) + 32);
+}
+
+// Box tests without branches (b2TestOverlap and b2AABB::Contains stop at the first failing
+// side): in a crowd, which side fails is a coin toss the branch predictor keeps losing.
+// Touching edges overlap, as in b2TestOverlap.
+inline bool Overlap(const b2AABB& a, const b2AABB& b) {
+    return (b.lowerBound.x <= a.upperBound.x) & (a.lowerBound.x <= b.upperBound.x) &
+           (b.lowerBound.y <= a.upperBound.y) & (a.lowerBound.y <= b.upperBound.y);
+}
+inline bool Contains(const b2AABB& outer, const b2AABB& inner) {
+    return (outer.lowerBound.x <= inner.lowerBound.x) & (outer.lowerBound.y <= inner.lowerBound.y) &
+           (inner.upperBound.x <= outer.upperBound.x) & (inner.upperBound.y <= outer.upperBound.y);
+}
+
 // What the other side of an exit receives once the real object is gone.
 std::unique_ptr<SceneObject> MakeRemains(const SceneObject& object) {
     auto remains = std::make_unique<SceneObject>(object.GetScene(), object.Name());
@@ -153,7 +179,7 @@ struct PhysicsWorld::Impl {
 
     bool TakesPart(std::uint32_t index, std::uint32_t generation) const {
         const Hot& h = hot[index];
-        return h.proxy >= 0 && h.generation == generation;
+        return (h.proxy >= 0) & (h.generation == generation);
     }
 
     void MarkMoved(std::uint32_t index) {
@@ -170,9 +196,10 @@ struct PhysicsWorld::Impl {
         Hot& h = hot[index];
         Info& in = info[index];
         const Transform& t = in.object->GetTransform();
-        const Vec3 p = t.Position();
-        const Vec3 scale = t.LossyScale();
-        const float degrees = t.Rotation();
+        const bool root = in.object->Parent() == nullptr;
+        const Vec3 p = root ? t.LocalPosition() : t.Position();
+        const Vec3 scale = root ? t.LocalScale() : t.LossyScale();
+        const float degrees = root ? t.LocalRotation() : t.Rotation();
         if (degrees != in.degrees) {
             h.xf.q.Set(degrees * DegreesToRadians);
             in.degrees = degrees;
@@ -236,7 +263,7 @@ struct PhysicsWorld::Impl {
     bool Touch(std::uint32_t a, std::uint32_t b) const {
         const Hot& ha = hot[a];
         const Hot& hb = hot[b];
-        if (!b2TestOverlap(ha.aabb, hb.aabb)) return false;
+        if (!Overlap(ha.aabb, hb.aabb)) return false;
         // Two unrotated boxes are their own bounding boxes: the test above was exact.
         if (ha.box && hb.box && ha.xf.q.s == 0.0f && hb.xf.q.s == 0.0f) return true;
         const b2Shape* shapeA = ha.box ? static_cast<const b2Shape*>(&shapes[a].polygon) : &shapes[a].circle;
@@ -256,8 +283,8 @@ struct PhysicsWorld::Impl {
         const std::size_t count = bodies.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (i + PrefetchDistance < count) {
-                Prefetch(bodies[i + PrefetchDistance].body);
-                Prefetch(bodies[i + PrefetchDistance].object);
+                PrefetchBody(bodies[i + PrefetchDistance].body);
+                PrefetchObject(bodies[i + PrefetchDistance].object);
             }
             const BodyEntry& entry = bodies[i];
             if (!entry.simulated) continue;
@@ -268,11 +295,15 @@ struct PhysicsWorld::Impl {
                 body.m_velocity = v;
             }
             Transform& t = entry.object->GetTransform();
+            const bool root = entry.object->Parent() == nullptr;
             if (v.x != 0.0f || v.y != 0.0f) {
-                Vec3 p = t.Position();
+                Vec3 p = root ? t.LocalPosition() : t.Position();
                 p.x += v.x * dt;
                 p.y += v.y * dt;
-                t.SetPosition(p);
+                if (root)
+                    t.SetLocalPosition(p);
+                else
+                    t.SetPosition(p);
             }
             float w = body.m_angularVelocity;
             if (body.angularDrag > 0.0f) {
@@ -287,8 +318,8 @@ struct PhysicsWorld::Impl {
         const auto count = static_cast<std::uint32_t>(hot.size());
         for (std::uint32_t i = 0; i < count; ++i) {
             if (i + PrefetchDistance < count && hot[i + PrefetchDistance].proxy >= 0) {
-                Prefetch(info[i + PrefetchDistance].object);
-                Prefetch(info[i + PrefetchDistance].collider);
+                PrefetchObject(info[i + PrefetchDistance].object);
+                PrefetchCollider(info[i + PrefetchDistance].collider);
             }
             Hot& h = hot[i];
             if (h.proxy < 0) continue;
@@ -298,7 +329,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             Fit(i);
-            if (!h.fat.Contains(h.aabb)) {
+            if (!Contains(h.fat, h.aabb)) {
                 tree.MoveProxy(h.proxy, Grown(h.aabb, VelocityOf(i)), b2Vec2_zero);
                 h.fat = tree.GetFatAABB(h.proxy);
                 MarkMoved(i);
@@ -317,10 +348,10 @@ struct PhysicsWorld::Impl {
             Pair pair = pairs[i];
             const Hot& ha = hot[pair.a];
             const Hot& hb = hot[pair.b];
-            const bool stays = TakesPart(pair.a, pair.generationA) && TakesPart(pair.b, pair.generationB) &&
-                               (ha.hasBody || hb.hasBody);
-            const bool keep = stays && b2TestOverlap(ha.fat, hb.fat);
-            const bool touching = keep && Touch(pair.a, pair.b);
+            const bool stays = TakesPart(pair.a, pair.generationA) & TakesPart(pair.b, pair.generationB) &
+                               (ha.hasBody | hb.hasBody);
+            const bool keep = stays & Overlap(ha.fat, hb.fat);
+            const bool touching = keep & Overlap(ha.aabb, hb.aabb) && Touch(pair.a, pair.b);
             if (touching != pair.touching) {
                 SetTouching(pair, touching);
                 if (touching) {
@@ -331,10 +362,9 @@ struct PhysicsWorld::Impl {
                     (stays ? exits : departures).push_back({pair.a, pair.b});
                 }
             }
-            if (keep)
-                pairs[kept++] = pair;
-            else
-                pairSet.Erase(PairSet::Key(pair.a, pair.b));
+            pairs[kept] = pair;
+            kept += keep ? 1 : 0;
+            if (!keep) pairSet.Erase(PairSet::Key(pair.a, pair.b));
         }
         pairs.resize(kept);
     }
@@ -515,6 +545,8 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 std::size_t PhysicsWorld::TouchingPairs() const { return m_impl->touchingPairs; }
+
+std::size_t PhysicsWorld::TrackedPairs() const { return m_impl->pairs.size(); }
 
 void PhysicsWorld::Step(float dt) {
     Impl& w = *m_impl;

@@ -33,6 +33,8 @@ public:
 
     // Pairs of colliders touching as of the last step.
     std::size_t TouchingPairs() const;
+    // Pairs the broad phase follows (their fat boxes overlap), touching or not.
+    std::size_t TrackedPairs() const;
 
 private:
     friend class Body2D;

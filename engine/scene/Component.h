@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -62,15 +64,31 @@ private:
     friend class Scene;
     template <typename T>
     friend class WeakRef;
+    template <typename T, typename... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
 
     SceneObject* m_object = nullptr;
     bool m_enabled = true;
     bool m_created = false;  // OnCreate has run (the loader attaches first, creates later)
     bool m_firstFrameDone = false;
     bool m_destroyed = false;
+    // False for a type known not to override OnFrame: the scene never visits it per frame, so
+    // bodies, colliders and renderers cost a tick nothing of their own.
+    bool m_wantsFrames = true;
     std::size_t m_sceneIndex = 0;  // place in the scene's creation-order list
+    std::size_t m_frameIndex = 0;  // place in the scene's list of components that take frames
     std::shared_ptr<detail::Lifetime> m_lifetime = std::make_shared<detail::Lifetime>();
 };
+
+// Makes a component of type T knowing, from its type, whether it takes frames: a type whose
+// OnFrame is Component's own never overrode it. Components made otherwise take frames.
+template <typename T, typename... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "only components can be made");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->m_wantsFrames = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+    return component;
+}
 
 template <typename T>
 WeakRef<T>::WeakRef(T* component)

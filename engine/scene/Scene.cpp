@@ -15,6 +15,9 @@ namespace engine {
 Scene::Scene() : m_routines(std::make_unique<RoutineScheduler>()), m_physics(std::make_unique<PhysicsWorld>()) {}
 
 Scene::~Scene() {
+    // Every routine ends with the scene: ending them in one pass first spares each destroyed
+    // component a search through all the routines left.
+    m_routines->StopEverything();
     // OnDestroy may create objects of its own; keep going until every root is destroyed.
     for (std::size_t i = 0; i < m_roots.size(); ++i) Destroy(*m_roots[i]);
     FreeDestroyed();
@@ -100,7 +103,7 @@ void Scene::Tick() {
     Time::Advance();
     // Components created from here on (in a contact handler, say) wait for the next tick.
     const std::size_t firstFrameCount = m_awaitingFirstFrame.size();
-    const std::size_t frameCount = m_components.size();
+    const std::size_t frameCount = m_frameComponents.size();
 
     m_physics->Step(Time::FrameTime());
     RunFirstFrames(firstFrameCount);
@@ -126,7 +129,7 @@ void Scene::RunFirstFrames(std::size_t count) {
 
 void Scene::RunFrames(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = m_components[i];
+        Component* c = m_frameComponents[i];
         if (c && c->m_firstFrameDone && c->IsActiveAndEnabled()) c->OnFrame();
     }
 }
@@ -148,6 +151,8 @@ void Scene::FreeDestroyed() {
 
     std::erase(m_components, nullptr);
     for (std::size_t i = 0; i < m_components.size(); ++i) m_components[i]->m_sceneIndex = i;
+    std::erase(m_frameComponents, nullptr);
+    for (std::size_t i = 0; i < m_frameComponents.size(); ++i) m_frameComponents[i]->m_frameIndex = i;
     std::erase(m_awaitingFirstFrame, nullptr);
     freed.clear();
 }
@@ -155,12 +160,18 @@ void Scene::FreeDestroyed() {
 void Scene::Register(Component& component) {
     component.m_sceneIndex = m_components.size();
     m_components.push_back(&component);
+    if (component.m_wantsFrames) {
+        component.m_frameIndex = m_frameComponents.size();
+        m_frameComponents.push_back(&component);
+    }
     m_awaitingFirstFrame.push_back(&component);
 }
 
 void Scene::Unregister(Component& component) {
     if (component.m_sceneIndex < m_components.size() && m_components[component.m_sceneIndex] == &component)
         m_components[component.m_sceneIndex] = nullptr;
+    if (component.m_frameIndex < m_frameComponents.size() && m_frameComponents[component.m_frameIndex] == &component)
+        m_frameComponents[component.m_frameIndex] = nullptr;
     const auto it = std::find(m_awaitingFirstFrame.begin(), m_awaitingFirstFrame.end(), &component);
     if (it != m_awaitingFirstFrame.end()) *it = nullptr;
 }

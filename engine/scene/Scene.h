@@ -73,6 +73,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_objects;
     std::vector<SceneObject*> m_roots;
     std::vector<Component*> m_components;  // creation order
+    std::vector<Component*> m_frameComponents;  // those of them that take frames, creation order
     std::vector<std::string> m_sortingLayers;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::unique_ptr<PhysicsWorld> m_physics;

@@ -49,7 +49,7 @@ public:
     // Creates the component and calls its OnCreate at once.
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));
         return ref;

@@ -57,6 +57,40 @@ TEST_F(SceneTest, CreateAtOnceThenFirstFramesThenFramesInCreationOrder) {
     EXPECT_THAT(TickAndTrace(), ElementsAre("a frame", "b frame", "c frame"));
 }
 
+// The scene skips types that never override OnFrame; one that inherits an override from a base
+// between it and Component, and one made outside AddComponent, must still get every frame, in
+// creation order among the others.
+struct RecorderOfBase : Recorder {
+    using Recorder::Recorder;
+};
+struct FirstFrameOnly : Component {
+    explicit FirstFrameOnly(Trace* t) : trace(t) {}
+    void OnFirstFrame() override { trace->push_back("quiet first"); }
+    Trace* trace;
+};
+
+TEST_F(SceneTest, FramesReachInheritedOverridesAndSkipOnlyTypesWithoutOne) {
+    SceneObject& object = scene.CreateObject("Object");
+    object.AddComponent<RecorderOfBase>(&trace, "inherited");
+    object.AddComponent<FirstFrameOnly>(&trace);
+    Component& attached = object.AttachUncreated(std::make_unique<Recorder>(&trace, "attached"));
+    scene.CreateComponents({&attached});
+    Add(object, "plain");
+    trace.clear();
+    EXPECT_THAT(TickAndTrace(), ElementsAre("inherited first", "quiet first", "attached first", "plain first",
+                                            "inherited frame", "attached frame", "plain frame"));
+    // After a destruction compacts the lists, each component still leaves from its own place.
+    SceneObject& gone = scene.CreateObject("Gone");
+    Add(gone, "gone");
+    scene.Destroy(gone);
+    scene.Tick();
+    SceneObject& later = scene.CreateObject("Later");
+    Add(later, "later");
+    object.GetComponent<RecorderOfBase>()->SetEnabled(false);
+    scene.Destroy(later);
+    EXPECT_THAT(TickAndTrace(), ElementsAre("attached frame", "plain frame"));
+}
+
 TEST_F(SceneTest, AComponentAddedDuringAFrameIsCreatedAtOnceAndFramesFromTheNextTick) {
     SceneObject& object = scene.CreateObject("Spawner");
     Recorder& spawner = Add(object, "spawner");
