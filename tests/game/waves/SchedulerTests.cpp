@@ -4,6 +4,7 @@
 
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/scene/WeakRef.h"
 #include "game/elements/spawning/LateralSpawner.h"
 #include "game/elements/spawning/SpawnerBase.h"
 #include "tests/game/fakes/TempFolder.h"
@@ -219,9 +220,10 @@ TEST_F(SchedulerTest, StopHaltsTheSpawnedElementsButLetsEntriesFinish) {
     EXPECT_EQ(completed, 1) << "an entry under way finishes";
     EXPECT_EQ(moving.GetComponent<engine::Body2D>()->Position(), stoppedAt);
     // Its automatic despawn was pending: cancelled, so it stays, collider on, long after.
+    const engine::WeakRef<engine::Collider2D> collider(moving.GetComponent<engine::Collider2D>());
     TickSeconds(20.0);
-    EXPECT_FALSE(moving.IsDestroyed());
-    EXPECT_TRUE(moving.GetComponent<engine::Collider2D>()->Enabled());
+    ASSERT_TRUE(collider) << "despawned all the same";
+    EXPECT_TRUE(collider->Enabled());
 }
 
 TEST_F(SchedulerTest, TheWaveLoopClosesWhenItFindsItselfNotPlaying) {
