@@ -98,13 +98,16 @@ void UIMenuController::TryOpenLeaderboard() {
 }
 
 engine::Task<> UIMenuController::OpenLeaderboard() {
-    ILeaderboardPlatform* leaderboard = co_await _playerSocialPlatform->TryGetSocialPlatform();
+    IPlayerSocialPlatform& platform = *_playerSocialPlatform;
+    ILeaderboardPlatform* leaderboard = co_await platform.TryGetSocialPlatform();
     if (leaderboard) leaderboard->ShowLeaderboards();
 }
 
 engine::Task<> UIMenuController::AuthenticateAndShowLeaderboard() {
+    IPlayerSocialPlatform& platform = *_playerSocialPlatform;
+    const bool signedIn = co_await platform.TryActivateSocialPlatform();
     // A failed or cancelled sign-in ends here, silently.
-    if (co_await _playerSocialPlatform->TryActivateSocialPlatform()) OpenLeaderboard();
+    if (signedIn) OpenLeaderboard();
 }
 
 void UIMenuController::OnRankClicked() { engine::Links::OpenUrl(RankUrl()); }

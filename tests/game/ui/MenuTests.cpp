@@ -170,6 +170,46 @@ INSTANTIATE_TEST_SUITE_P(Players, LeaderboardButton,
                                            LeaderboardCase{"SignInFails", false, false, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A platform whose sign-in answers later, from the main thread's queue, as the real client does.
+class LateSocialPlatform final : public IPlayerSocialPlatform {
+public:
+    bool signInSucceeds = false;
+    bool signedIn = false;
+    FakeLeaderboard leaderboard;
+
+    bool IsSocialPlatformActive() const override { return signedIn; }
+    engine::Task<bool> TryActivateSocialPlatform() override {
+        engine::Completion<bool> done;
+        engine::MainThread::Post([this, done] {
+            signedIn = signInSucceeds;
+            done.Complete(signedIn);
+        });
+        return done.GetTask();
+    }
+    engine::Task<ILeaderboardPlatform*> TryGetSocialPlatform() override {
+        if (signedIn) co_return &leaderboard;
+        const bool active = co_await TryActivateSocialPlatform();
+        co_return active ? &leaderboard : nullptr;
+    }
+};
+
+// The sign-in's answer resumes the menu's leaderboard procedure on a later tick. (A co_await
+// written inside an if condition came back into a broken frame here with our compiler.)
+TEST_F(UiTest, ALeaderboardSignInThatAnswersLaterOpensTheScreenOnlyOnSuccess) {
+    for (const bool succeeds : {false, true}) {
+        LateSocialPlatform late;
+        late.signInSucceeds = succeeds;
+        Start(/*initialize=*/false);
+        inGame->Initialize(*progress);
+        menu->Initialize(*progress, late);
+        Click("Canvas/Menu/Buttons/LeaderboardButton");
+        EXPECT_EQ(late.leaderboard.shown, 0) << "not before the answer";
+        Ticks(3);
+        EXPECT_EQ(late.leaderboard.shown, succeeds ? 1 : 0) << "sign-in succeeds: " << succeeds;
+        CloseScene();
+    }
+}
+
 struct AfterGameCase {
     const char* name;
     int score;  // the best before the game is 4
