@@ -13,10 +13,17 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace murk::testing {
 namespace {
@@ -306,6 +313,53 @@ TEST(SchedulerData, TablesTheWavesCannotPlayStopTheStartNamingTheTable) {
             EXPECT_THAT(e.what(), HasSubstr(c.message));
         }
     }
+}
+
+// The program itself, on an assets folder that is the real one but for a wave table that puts
+// a kind on a row that does not exist: it stops at the start with the table named and a
+// non-zero status, before a single tick.
+TEST(SchedulerData, TheGameDoesNotStartOnATableItCannotPlay) {
+    if (!std::filesystem::exists(MURK_BINARY)) GTEST_SKIP() << "the program is not built";
+    TempFolder folder;
+    const std::filesystem::path assets = folder.Path() / "assets";
+    std::filesystem::create_directories(assets / "templates");
+    for (const auto& entry : std::filesystem::directory_iterator(MURK_SOURCE_ASSETS)) {
+        if (entry.path().filename() != "templates")
+            std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MURK_SOURCE_ASSETS) / "templates")) {
+        if (entry.path().filename() != "waves.json")
+            std::filesystem::create_symlink(entry.path(), assets / "templates" / entry.path().filename());
+    }
+    std::ifstream templateFile(std::string(MURK_SOURCE_ASSETS) + "/templates/waves.json");
+    nlohmann::json waves = nlohmann::json::parse(templateFile);
+    waves["components"][2]["lateralSpawners"][1]["preferredRow"] = 5;
+    std::ofstream(assets / "templates" / "waves.json") << waves.dump();
+
+    const std::string errors = (folder.Path() / "errors.txt").string();
+    const std::string assetsArg = assets.string();
+    const std::string dataArg = (folder.Path() / "data").string();
+    std::vector<std::string> args = {MURK_BINARY, "--headless", "--seed", "1", "--quit-after", "5",
+                                     "--no-analytics", "--assets", assetsArg, "--data-dir", dataArg};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, MURK_BINARY, &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    std::stringstream text;
+    text << std::ifstream(errors).rdbuf();
+    EXPECT_THAT(text.str(),
+                HasSubstr("error: lateral spawning: Ghost has preferredRow 5, outside the 3 rows of spawningQuotes"));
 }
 
 }  // namespace

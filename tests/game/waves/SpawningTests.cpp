@@ -139,13 +139,17 @@ TEST_F(SpawningTest, PlatformObjectsTakeFreeSlotsInBatchesOfOneOrTwo) {
 }
 
 TEST_F(SpawningTest, AnObjectDestroyedDuringItsEntryNoLongerHoldsTheWave) {
-    SetCounts(2, 0, 0, 1, 0);
+    SetCounts(1, 0, 0, 1, 0);  // each placed at once, in the first step
     const engine::RoutineHandle platform = StartPlatform(1);
     const engine::RoutineHandle lateral = StartLateral(1);
     TickSeconds(0.2);
     // Everything placed so far still enters; destroy every one of them mid-entry.
     for (engine::SceneObject* child : Spawned()) scene.Destroy(*child);
-    ASSERT_TRUE(TickUntil([&] { return !platform.IsRunning() && !lateral.IsRunning(); }, 5.0));
+    // Both end at once rather than wait for entries that will never finish.
+    ASSERT_TRUE(TickUntil([&] { return !platform.IsRunning() && !lateral.IsRunning(); }, 2.0 / 60));
+    ASSERT_EQ(Platform().SpawnedObjectsDuringLastWave().size(), 1u);
+    ASSERT_EQ(Lateral().SpawnedObjectsDuringLastWave().size(), 1u);
+    for (const auto& ref : Platform().SpawnedObjectsDuringLastWave()) EXPECT_FALSE(ref) << "a weak reference reads empty";
     for (const auto& ref : Lateral().SpawnedObjectsDuringLastWave()) EXPECT_FALSE(ref) << "a weak reference reads empty";
 }
 
