@@ -140,10 +140,16 @@ void Preferences::Open(const fs::path& folder) {
     if (fs::is_regular_file(fs::symlink_status(temporary, ignored))) fs::remove(temporary, ignored);
 
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(store.file, error);
+    // Followed through a link: a link to nowhere holds no progress and reads as a first run.
+    const fs::file_status status = fs::status(store.file, error);
     if (!fs::exists(status)) return;  // first run: defaults
     if (fs::is_directory(status)) {
         Corrupt(store, "it is a folder, not a file");
+        return;
+    }
+    // A pipe or a device would block the start or never end; it is nothing we wrote.
+    if (!fs::is_regular_file(status)) {
+        Corrupt(store, "it is not a regular file");
         return;
     }
     std::ifstream in(store.file, std::ios::binary);
