@@ -30,9 +30,8 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/elements/ElementComponents.h"
+#include "game/GameComponents.h"
 #include "game/elements/spawning/SpawningSystem.h"
-#include "game/player/PlayerComponents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,8 +113,7 @@ constexpr const char* StageJson = R"({
 struct Catalogue {
     Catalogue() {
         engine::RegisterEngineComponents(catalogue);
-        murk::RegisterPlayerComponents(catalogue);
-        murk::RegisterElementComponents(catalogue);
+        murk::RegisterGameComponents(catalogue);
     }
     engine::ComponentCatalogue catalogue;
 };

@@ -11,11 +11,10 @@
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/scene/Scene.h"
-#include "game/elements/ElementComponents.h"
+#include "game/GameComponents.h"
 #include "game/elements/spawning/LateralSpawningSystem.h"
 #include "game/elements/spawning/PlatformSpawningSystem.h"
 #include "game/elements/spawning/SpawningSystem.h"
-#include "game/player/PlayerComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +25,12 @@
 
 namespace murk::testing {
 
-// The catalogue cannot be copied or moved, so it is filled in place, once for the binary.
+// The game's one catalogue, as the program registers it. It cannot be copied or moved, so it
+// is filled in place, once for the binary.
 struct WavesCatalogueHolder {
     WavesCatalogueHolder() {
         engine::RegisterEngineComponents(catalogue);
-        RegisterPlayerComponents(catalogue);
-        RegisterElementComponents(catalogue);
+        RegisterGameComponents(catalogue);
     }
     engine::ComponentCatalogue catalogue;
 };
