@@ -202,6 +202,29 @@ TEST_F(PlayerStageTest, AHoldKeptThroughAGameOverStillWaitsForItsRelease) {
     EXPECT_EQ(movement->CurrentDirection(), Direction::Right);
 }
 
+// Presses while dead do nothing, but a release still clears its side: a press made during the
+// question and held into the continue acts as a fresh hold.
+TEST_F(PlayerStageTest, AReleaseWhileDeadStillClearsItsSide) {
+    Compose(0, 4);
+    controller->Play(true);
+    StepFor(0.5f);
+    Step(Frame().Down(1, LeftHalfX));  // a turn: the left half's hold is ignored from here
+    ASSERT_THAT(turns, ElementsAre(Direction::Left));
+    GhostOnCharacter();
+    Step();
+    Step(Frame().Up(1, LeftHalfX));
+    Step(Frame().Down(1, LeftHalfX));  // pressed while dead: nothing, and the side stays clear
+    StepFor(0.2f);
+    EXPECT_THAT(turns, ElementsAre(Direction::Left));
+    requester.Answer(true);
+    Step();
+    controller->Play(false);  // running right again, under the held left half
+
+    Step();
+    EXPECT_THAT(turns, ElementsAre(Direction::Left, Direction::Left));
+    EXPECT_EQ(movement->CurrentDirection(), Direction::Left);
+}
+
 TEST_F(PlayerStageTest, APickupReactsBeforeTheRulesCountIt) {
     Compose();
     controller->Play(true);
