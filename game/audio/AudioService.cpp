@@ -2,15 +2,26 @@
 #include "game/audio/AudioService.h"
 
 #include "engine/platform/Preferences.h"
+#include "engine/scene/SceneObject.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
 
 namespace murk {
 
 void AudioService::OnCreate() {
+    if (!_audioSource)
+        throw std::invalid_argument(
+            fmt::format("AudioService on \"{}\": _audioSource is not set in the scene", Object().Name()));
     // Only exactly 1 means muted: a missing key or any other value plays.
     _isAudioMuted = engine::Preferences::GetInt(IsAudioMutedKey, 0) == 1;
+    _loaded = true;
 }
 
 void AudioService::OnDestroy() {
+    // A service that refused the scene never read the setting: it must not overwrite it.
+    if (!_loaded) return;
     // Stored here only; the store writes itself out at a normal shutdown.
     engine::Preferences::SetInt(IsAudioMutedKey, _isAudioMuted ? 1 : 0);
 }

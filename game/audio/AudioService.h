@@ -56,6 +56,7 @@ private:
     void SetVolume(float volume);
 
     bool _isAudioMuted = false;
+    bool _loaded = false;  // the setting was read at creation
     float _notMutedVolume = 0.0f;
 };
 

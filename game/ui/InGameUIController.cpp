@@ -5,10 +5,24 @@
 #include "game/audio/IAudioService.h"
 #include "game/generic/ServiceLocator.h"
 #include "game/player/PlayerProgress.h"
+#include "game/ui/RequireReference.h"
 
 #include <string>
 
 namespace murk {
+
+void InGameUIController::OnCreate() {
+    RequireReference(_inGameScoreText, "InGameUIController", Object(), "_inGameScoreText");
+    RequireReference(continuePanel, "InGameUIController", Object(), "continuePanel");
+    RequireReference(explainGamePanel, "InGameUIController", Object(), "explainGamePanel");
+    RequireReference(uiControls, "InGameUIController", Object(), "uiControls");
+    // The questions need these parts of the panels: an answer for each of the continue panel's
+    // buttons, and the okay that ends the explanation.
+    RequireReference(continuePanel->okayButton, "UIContinuePanel", continuePanel->Object(), "okayButton");
+    RequireReference(continuePanel->closeButton, "UIContinuePanel", continuePanel->Object(), "closeButton");
+    RequireReference(continuePanel->coinCostText, "UIContinuePanel", continuePanel->Object(), "coinCostText");
+    RequireReference(explainGamePanel->okayButton, "UIGenericPanel", explainGamePanel->Object(), "okayButton");
+}
 
 void InGameUIController::Initialize(PlayerProgress& playerProgress) {
     _playerProgress = &playerProgress;

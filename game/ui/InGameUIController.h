@@ -55,6 +55,7 @@ public:
 
     engine::Task<bool> AskPlayerContinueAfterPayingCoins(int coinAmount, bool canAfford) override;
 
+    void OnCreate() override;
     void OnDestroy() override;
 
 private:

@@ -47,6 +47,8 @@ public:
     void SetJumpOnLeft() override;
     void SetJumpOnRight() override;
     void Hide() override;
+
+    void OnCreate() override;
 };
 
 }  // namespace murk

@@ -3,10 +3,12 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UITween.h"
+#include "game/ui/RequireReference.h"
 
 namespace murk {
 
 void UIGenericPanel::OnCreate() {
+    RequireReference(Object().GetComponent<engine::UITween>(), "UIGenericPanel", Object(), "a UITween beside it");
     if (okayButton) okayButton->OnClick().Subscribe(this, &UIGenericPanel::Hide);
     if (closeButton) closeButton->OnClick().Subscribe(this, &UIGenericPanel::Hide);
 }

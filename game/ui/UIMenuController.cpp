@@ -8,6 +8,7 @@
 #include "game/generic/ServiceLocator.h"
 #include "game/player/PlayerProgress.h"
 #include "game/social/IPlayerSocialPlatform.h"
+#include "game/ui/RequireReference.h"
 
 namespace murk {
 
@@ -33,6 +34,21 @@ std::string UIMenuController::EmailUrl() {
 }
 
 void UIMenuController::OnCreate() {
+    RequireReference(_currentScoreObject, "UIMenuController", Object(), "_currentScoreObject");
+    RequireReference(_currentScoreText, "UIMenuController", Object(), "_currentScoreText");
+    RequireReference(_bestScoreTween, "UIMenuController", Object(), "_bestScoreTween");
+    RequireReference(_bestScoreText, "UIMenuController", Object(), "_bestScoreText");
+    RequireReference(_playButton, "UIMenuController", Object(), "_playButton");
+    RequireReference(_coinAmountText, "UIMenuController", Object(), "_coinAmountText");
+    RequireReference(_leaderboardButton, "UIMenuController", Object(), "_leaderboardButton");
+    RequireReference(_buttonsAnimation, "UIMenuController", Object(), "_buttonsAnimation");
+    RequireReference(_coinPanelTween, "UIMenuController", Object(), "_coinPanelTween");
+    RequireReference(_audioButton, "UIMenuController", Object(), "_audioButton");
+    RequireReference(_inactiveAudioButtonObject, "UIMenuController", Object(), "_inactiveAudioButtonObject");
+    RequireReference(_rankButton, "UIMenuController", Object(), "_rankButton");
+    RequireReference(_emailButton, "UIMenuController", Object(), "_emailButton");
+    RequireReference(_creditsButton, "UIMenuController", Object(), "_creditsButton");
+    RequireReference(_creditsTween, "UIMenuController", Object(), "_creditsTween");
     _isPlaying = false;
     _currentScoreObject->SetActive(false);
     _playButton->OnClick().Subscribe(this, &UIMenuController::OnPlayButtonClicked);
@@ -43,13 +59,17 @@ void UIMenuController::OnCreate() {
     _creditsButton->OnClick().Subscribe(this, &UIMenuController::OpenCredits);
 }
 
+// Also after a creation step that refused the scene's data, so any button may be missing here.
 void UIMenuController::OnDestroy() {
-    _playButton->OnClick().Unsubscribe(this, &UIMenuController::OnPlayButtonClicked);
-    _leaderboardButton->OnClick().Unsubscribe(this, &UIMenuController::OnLeaderboardButtonClicked);
-    _audioButton->OnClick().Unsubscribe(this, &UIMenuController::OnAudioButtonClicked);
-    _rankButton->OnClick().Unsubscribe(this, &UIMenuController::OnRankClicked);
-    _emailButton->OnClick().Unsubscribe(this, &UIMenuController::SendEmailToDevelopers);
-    _creditsButton->OnClick().Unsubscribe(this, &UIMenuController::OpenCredits);
+    const auto unsubscribe = [this](engine::Button* button, void (UIMenuController::*handler)()) {
+        if (button) button->OnClick().Unsubscribe(this, handler);
+    };
+    unsubscribe(_playButton, &UIMenuController::OnPlayButtonClicked);
+    unsubscribe(_leaderboardButton, &UIMenuController::OnLeaderboardButtonClicked);
+    unsubscribe(_audioButton, &UIMenuController::OnAudioButtonClicked);
+    unsubscribe(_rankButton, &UIMenuController::OnRankClicked);
+    unsubscribe(_emailButton, &UIMenuController::SendEmailToDevelopers);
+    unsubscribe(_creditsButton, &UIMenuController::OpenCredits);
     if (_playerProgress) _playerProgress->OnCoinsChanged().Unsubscribe(this, &UIMenuController::RefreshCoinAmount);
 }
 

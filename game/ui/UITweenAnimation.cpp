@@ -4,10 +4,13 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UITween.h"
+#include "game/ui/RequireReference.h"
 
 namespace murk {
 
 void UITweenAnimation::OnCreate() {
+    if (!tween) tween = Object().GetComponent<engine::UITween>();
+    RequireReference(tween, "UITweenAnimation", Object(), "tween (or a UITween beside it)");
     _parameterId = engine::Animator::StringToHash(parameter);
     _value = Tween().IsOpen();
 }
