@@ -81,6 +81,8 @@ public:
 
     virtual void OpenUrl(const std::string& url) = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;
+    // Whether the window is full screen now: it may also have left it by the desktop's doing.
+    virtual bool IsFullscreen() const { return false; }
 
     // The active backend for components that need it (audio sources); null in unit tests.
     static Backend* Current();

@@ -41,6 +41,7 @@ public:
     const ChannelState* Channel(int handle) const;
     int PresentCount() const { return m_presents; }
     bool Fullscreen() const { return m_fullscreen; }
+    bool IsFullscreen() const override { return m_fullscreen; }
 
 private:
     int m_width;

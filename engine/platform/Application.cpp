@@ -142,8 +142,9 @@ bool Application::QuitTimeReached() const {
 }
 
 void Application::ToggleFullscreen() {
-    m_fullscreen = !m_fullscreen;
-    m_backend.SetFullscreen(m_fullscreen);
+    // From what the window is now, not from the last toggle: the desktop may have taken it out
+    // of full screen itself, and the next F11 must then go back in.
+    m_backend.SetFullscreen(!m_backend.IsFullscreen());
 }
 
 }  // namespace engine

@@ -63,7 +63,6 @@ private:
     Scene& m_scene;
     ApplicationSettings m_settings;
     InputHook m_inputHook;
-    bool m_fullscreen = false;
     // Written from a signal handler: only a lock-free atomic may be touched there.
     std::atomic<bool> m_stopRequested = false;
     static_assert(std::atomic<bool>::is_always_lock_free);

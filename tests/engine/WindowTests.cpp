@@ -2,6 +2,7 @@
 // out while the game runs (SDL's virtual game controller), their buttons merged with the arrow
 // keys, everything held let go when the window loses the focus, and a screenshot that is the
 // window's own picture read back.
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -297,6 +298,33 @@ TEST_F(WindowTest, TheLoopPausesOutOfFocusAndF11TogglesFullScreenAndBack) {
     EXPECT_TRUE(fullscreenAtFrame[19]) << "F11 goes full screen";
     EXPECT_FALSE(fullscreenAtFrame[23]) << "and F11 again comes back";
     EXPECT_EQ(widthAtFrame[23], widthAtFrame[16]) << "at the window's size";
+    Input::Clear();
+    Time::Reset();
+}
+
+// F11 goes by what the window is, so after the desktop took it out of full screen one F11
+// brings it back, not two.
+TEST(FullscreenTest, F11FollowsTheWindowAfterTheDesktopChangedIt) {
+    Time::Reset();
+    Input::Clear();
+    HeadlessBackend window(100, 100);
+    Scene scene;
+    std::vector<bool> fullscreen;
+    ApplicationSettings settings;
+    settings.quitAfterSeconds = 8.0 / 60;
+    Application app(window, scene, settings);
+    app.SetInputHook([&](InputFrame& frame) {
+        fullscreen.push_back(window.IsFullscreen());
+        switch (Time::Tick()) {
+            case 1: frame.keys.push_back({Key::F11, true}); break;
+            case 2: frame.keys.push_back({Key::F11, false}); break;
+            case 4: window.SetFullscreen(false); break;  // the desktop's doing
+            case 5: frame.keys.push_back({Key::F11, true}); break;
+            default: break;
+        }
+    });
+    ASSERT_TRUE(app.Run());
+    EXPECT_EQ(fullscreen, (std::vector<bool>{false, false, true, true, true, false, true, true}));
     Input::Clear();
     Time::Reset();
 }
