@@ -17,7 +17,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITween.h"
 #include "game/character/MainCharacterBehaviour.h"
+#include "game/analytics/IAnalyticEvents.h"
+#include "game/audio/IAudioService.h"
 #include "game/elements/spawning/SpawningSystem.h"
+#include "game/generic/ServiceLocator.h"
 #include "game/movement/LateralMovement.h"
 #include "game/ui/UIContinuePanel.h"
 #include "game/fakes/TempFolder.h"
@@ -26,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -170,15 +174,15 @@ protected:
     fs::path Preferences() const { return data.Path() / "preferences.json"; }
     void SeedPreferences(const json& values) { std::ofstream(Preferences()) << values.dump(); }
 
-    // One whole run of the program on the main scene: seed 1, headless, the given input lines.
-    GameRun Play(const std::string& input, double quitAfterSeconds) {
+    // One whole run of the program on the main scene, headless, with the given input lines.
+    GameRun Play(const std::string& input, double quitAfterSeconds, std::uint64_t seed = 1) {
         const fs::path inputFile = data.Path() / "input.txt";
         const fs::path reportFile = data.Path() / "report.json";
         std::ofstream(inputFile) << input;
 
         Options options;
         options.headless = true;
-        options.seed = 1;
+        options.seed = seed;
         options.dataDir = data.Path().string();
         options.inputFile = inputFile.string();
         options.reportFile = reportFile.string();
@@ -278,17 +282,29 @@ TEST_F(GameFlowScenario, ANewPlayerIsToldHowToPlayAndTheHintFollowsTheCharacter)
 // ------------------------------------------------------------------ a death without the coins
 
 TEST_F(GameFlowScenario, ADeathWithoutTheCoinsOffersTheContinueDisabledAndCloseEndsTheGame) {
-    SeedPreferences({{"Coins", 3}, {"HighScore", 2}});
+    // A player with an empty purse who picks up fewer than four coins before the first death;
+    // which seed gives such a game depends on the waves' tables, so the first seed that does is
+    // used.
+    const json seeded = {{"Coins", 0}, {"HighScore", 2}};
     const std::string start = Line(TapAt, "tap PlayButton");
-    const GameRun first = Play(start, 90.0);
-    const Sample* death = first.First(Dead, 1.0);
-    ASSERT_NE(death, nullptr) << "the character never died in 90 seconds";
+    std::uint64_t seed = 0;
+    std::optional<Sample> death;
+    for (std::uint64_t candidate = 1; candidate <= 20 && !death; ++candidate) {
+        SeedPreferences(seeded);
+        const GameRun first = Play(start, 90.0, candidate);
+        const Sample* dead = first.First(Dead, 1.0);
+        if (dead && std::stoi(first.At(dead->time + 0.5).coinText) < 4) {
+            seed = candidate;
+            death = *dead;
+        }
+    }
+    ASSERT_TRUE(death.has_value()) << "no seed up to 20 gives a death with the purse still short";
 
     // The same game, now answering the question: pay first (disabled, so nothing), then close.
-    SeedPreferences({{"Coins", 3}, {"HighScore", 2}});
+    SeedPreferences(seeded);
     const double pay = death->time + 1.0, close = death->time + 1.5;
     const GameRun run = Play(start + Line(pay, "tap ContinueOkayButton") + Line(close, "tap ContinueCloseButton"),
-                             close + 3.0);
+                             close + 3.0, seed);
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.report.at("errors"), 0);
     const Sample* sameDeath = run.First(Dead, 1.0);
@@ -327,7 +343,8 @@ TEST_F(GameFlowScenario, ADeathWithoutTheCoinsOffersTheContinueDisabledAndCloseE
     EXPECT_EQ(game.at("wave"), death->wave);
     // The purse kept what it had and what the game brought; the best is the better of the two.
     const int score = game.at("score").get<int>();
-    EXPECT_EQ(run.preferences.at("Coins"), 3 + game.at("coins_collected").get<int>());
+    EXPECT_EQ(run.preferences.at("Coins"), game.at("coins_collected").get<int>());
+    EXPECT_LT(game.at("coins_collected").get<int>(), 4);
     EXPECT_EQ(run.preferences.at("HighScore"), std::max(2, score));
     EXPECT_EQ(run.report.at("coins"), run.preferences.at("Coins"));
     EXPECT_EQ(run.report.at("highscore"), run.preferences.at("HighScore"));
@@ -413,6 +430,9 @@ TEST_F(GameFlowScenario, MutingInTheMenuLastsIntoTheNextStart) {
     EXPECT_TRUE(again.At(Tick).audioOffShown);
     EXPECT_TRUE(again.At(0.9).audioOffShown);
     EXPECT_EQ(again.report.at("errors"), 0);
+    // Two runs in one process: the slots never point into a scene that is gone.
+    EXPECT_EQ(ServiceLocator<IAudioService>::Service, nullptr);
+    EXPECT_EQ(ServiceLocator<IWaveInfoService>::Service, nullptr);
 }
 
 TEST_F(GameFlowScenario, TheFeedbackAndStoreLinksAreOpenedExactlyAsBuilt) {
