@@ -80,13 +80,20 @@ private:
     std::shared_ptr<detail::Lifetime> m_lifetime = std::make_shared<detail::Lifetime>();
 };
 
+namespace detail {
+// True only when T's OnFrame is plainly Component's own. An override anywhere between, even a
+// private or overloaded one this cannot name, leaves it false: such a type takes frames.
+template <typename T>
+concept KeepsComponentOnFrame = std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+}  // namespace detail
+
 // Makes a component of type T knowing, from its type, whether it takes frames: a type whose
 // OnFrame is Component's own never overrode it. Components made otherwise take frames.
 template <typename T, typename... Args>
 std::unique_ptr<T> MakeComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "only components can be made");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    component->m_wantsFrames = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+    component->m_wantsFrames = !detail::KeepsComponentOnFrame<T>;
     return component;
 }
 

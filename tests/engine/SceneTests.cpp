@@ -63,6 +63,15 @@ TEST_F(SceneTest, CreateAtOnceThenFirstFramesThenFramesInCreationOrder) {
 struct RecorderOfBase : Recorder {
     using Recorder::Recorder;
 };
+// An override the scene cannot name from outside still counts.
+class PrivateFrames : public Component {
+public:
+    explicit PrivateFrames(Trace* t) : trace(t) {}
+
+private:
+    void OnFrame() override { trace->push_back("private frame"); }
+    Trace* trace;
+};
 struct FirstFrameOnly : Component {
     explicit FirstFrameOnly(Trace* t) : trace(t) {}
     void OnFirstFrame() override { trace->push_back("quiet first"); }
@@ -73,12 +82,13 @@ TEST_F(SceneTest, FramesReachInheritedOverridesAndSkipOnlyTypesWithoutOne) {
     SceneObject& object = scene.CreateObject("Object");
     object.AddComponent<RecorderOfBase>(&trace, "inherited");
     object.AddComponent<FirstFrameOnly>(&trace);
+    object.AddComponent<PrivateFrames>(&trace);
     Component& attached = object.AttachUncreated(std::make_unique<Recorder>(&trace, "attached"));
     scene.CreateComponents({&attached});
     Add(object, "plain");
     trace.clear();
     EXPECT_THAT(TickAndTrace(), ElementsAre("inherited first", "quiet first", "attached first", "plain first",
-                                            "inherited frame", "attached frame", "plain frame"));
+                                            "inherited frame", "private frame", "attached frame", "plain frame"));
     // After a destruction compacts the lists, each component still leaves from its own place.
     SceneObject& gone = scene.CreateObject("Gone");
     Add(gone, "gone");
@@ -88,7 +98,7 @@ TEST_F(SceneTest, FramesReachInheritedOverridesAndSkipOnlyTypesWithoutOne) {
     Add(later, "later");
     object.GetComponent<RecorderOfBase>()->SetEnabled(false);
     scene.Destroy(later);
-    EXPECT_THAT(TickAndTrace(), ElementsAre("attached frame", "plain frame"));
+    EXPECT_THAT(TickAndTrace(), ElementsAre("private frame", "attached frame", "plain frame"));
 }
 
 TEST_F(SceneTest, AComponentAddedDuringAFrameIsCreatedAtOnceAndFramesFromTheNextTick) {
