@@ -12,11 +12,8 @@
 #include "game/player/PlayerProgress.h"
 #include "game/social/IPlayerSocialPlatform.h"
 #include "game/ui/InGameUIController.h"
+#include "game/ui/RequireReference.h"
 #include "game/ui/UIMenuController.h"
-
-#include <stdexcept>
-
-#include <fmt/format.h>
 
 namespace murk {
 
@@ -81,14 +78,11 @@ void GameContextRoot::OnDestroy() {
 
 // A scene that leaves one of them out cannot be played; say which instead of crashing on it.
 void GameContextRoot::RequireReferences() const {
-    const auto require = [](const void* reference, const char* field) {
-        if (!reference) throw std::invalid_argument(fmt::format("GameContextRoot: {} is not set in the scene", field));
-    };
-    require(_mainCharacter, "_mainCharacter");
-    require(_spawningSystem, "_spawningSystem");
-    require(_audioService, "_audioService");
-    require(inGameUiController, "inGameUiController");
-    require(_uiMenuController, "_uiMenuController");
+    RequireReference(_mainCharacter, "GameContextRoot", Object(), "_mainCharacter");
+    RequireReference(_spawningSystem, "GameContextRoot", Object(), "_spawningSystem");
+    RequireReference(_audioService, "GameContextRoot", Object(), "_audioService");
+    RequireReference(inGameUiController, "GameContextRoot", Object(), "inGameUiController");
+    RequireReference(_uiMenuController, "GameContextRoot", Object(), "_uiMenuController");
 }
 
 engine::Task<> GameContextRoot::SetupServices() {

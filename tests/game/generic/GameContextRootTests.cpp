@@ -24,7 +24,7 @@ TEST(GameContextRoot, ASceneWithoutItsReferencesIsRefusedByName) {
         scene.CreateComponents({&root});
         FAIL() << "the root composed a game without its character";
     } catch (const std::invalid_argument& refused) {
-        EXPECT_STREQ(refused.what(), "GameContextRoot: _mainCharacter is not set in the scene");
+        EXPECT_STREQ(refused.what(), "GameContextRoot on \"GameRoot\": _mainCharacter is not set in the scene");
     }
     // Refused before anything was composed: no service slot was written, no input was added.
     EXPECT_EQ(ServiceLocator<IAudioService>::Service, nullptr);
