@@ -96,8 +96,11 @@ void Application::RunRealTime() {
     while (!StopRequested() && !QuitTimeReached()) {
         const BackendEvents events = m_backend.Poll(pending);
         if (events.quitRequested) break;
+        const bool wasPaused = paused;
         if (events.focusLost) paused = true;
         if (events.focusGained) paused = false;
+        if (paused != wasPaused)
+            Log::Info("{}", paused ? "Out of focus: the game pauses" : "In focus again: the game goes on");
         if (events.toggleFullscreen) ToggleFullscreen();
 
         const double now = clock();

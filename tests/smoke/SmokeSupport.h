@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -122,6 +123,12 @@ public:
         return std::nullopt;
     }
 
+    // Asks it to end (SIGTERM, as closing the window would) and waits for its status.
+    std::optional<int> Terminate(std::chrono::milliseconds deadline) {
+        if (m_pid > 0) ::kill(m_pid, SIGTERM);
+        return Wait(deadline);
+    }
+
     void Kill() {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGKILL);
@@ -186,6 +193,81 @@ private:
     std::unique_ptr<Process> m_server;
     std::string m_display;
     std::string m_error;
+};
+
+// Moves the keyboard focus of an X display between windows, as a desktop does when another
+// window is chosen. libX11 is loaded at run time (SDL's X11 video needs it anyway), so the
+// tests need no X development files.
+class XFocus {
+public:
+    using Window = unsigned long;
+
+    explicit XFocus(const std::string& display) {
+        m_library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!m_library) {
+            m_error = std::string("cannot load libX11: ") + ::dlerror();
+            return;
+        }
+        if (!Load(m_open, "XOpenDisplay") || !Load(m_close, "XCloseDisplay") || !Load(m_root, "XDefaultRootWindow") ||
+            !Load(m_queryTree, "XQueryTree") || !Load(m_fetchName, "XFetchName") || !Load(m_free, "XFree") ||
+            !Load(m_setInputFocus, "XSetInputFocus") || !Load(m_sync, "XSync"))
+            return;
+        m_display = m_open(display.c_str());
+        if (!m_display) m_error = "cannot open the X display " + display;
+    }
+    ~XFocus() {
+        if (m_display) m_close(m_display);
+        if (m_library) ::dlclose(m_library);
+    }
+    XFocus(const XFocus&) = delete;
+    XFocus& operator=(const XFocus&) = delete;
+
+    bool Ready() const { return m_display != nullptr; }
+    const std::string& Error() const { return m_error; }
+    Window Root() const { return m_root(m_display); }
+
+    // The top-level window of that title, or 0.
+    Window Find(const std::string& title) const {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!m_queryTree(m_display, Root(), &root, &parent, &children, &count)) return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (m_fetchName(m_display, children[i], &name) && name) {
+                if (title == name) found = children[i];
+                m_free(name);
+            }
+        }
+        if (children) m_free(children);
+        return found;
+    }
+
+    void Focus(Window window) const {
+        constexpr int RevertToParent = 2;
+        m_setInputFocus(m_display, window, RevertToParent, 0);
+        m_sync(m_display, 0);
+    }
+
+private:
+    template <typename F>
+    bool Load(F& function, const char* name) {
+        function = reinterpret_cast<F>(::dlsym(m_library, name));
+        if (!function) m_error = std::string("libX11 has no ") + name;
+        return function != nullptr;
+    }
+
+    void* m_library = nullptr;
+    void* m_display = nullptr;
+    std::string m_error;
+    void* (*m_open)(const char*) = nullptr;
+    int (*m_close)(void*) = nullptr;
+    Window (*m_root)(void*) = nullptr;
+    int (*m_queryTree)(void*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+    int (*m_fetchName)(void*, Window, char**) = nullptr;
+    int (*m_free)(void*) = nullptr;
+    int (*m_setInputFocus)(void*, Window, int, unsigned long) = nullptr;
+    int (*m_sync)(void*, int) = nullptr;
 };
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;

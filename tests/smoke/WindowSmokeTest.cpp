@@ -2,12 +2,14 @@
 // playing for a few seconds of game time, and the window's own last frame checked. The
 // picture must be the one a headless run of the same seed draws (the game is deterministic
 // and the bot acts only through input, so both runs reach the same tick with the same stage),
-// and the stage's landmarks must be where the player expects them.
+// and the stage's landmarks must be where the player expects them. And the game stands still
+// while another window has the focus.
 #include "tests/smoke/SmokeSupport.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 namespace smoke {
@@ -171,6 +173,69 @@ TEST(WindowSmokeTest, TheRealWindowShowsTheStageAndTheCharacterWhileTheBotPlays)
         EXPECT_GE(CountNear(*shot, l, *colour), l.minPixels)
             << l.what << " (colour " << Describe(*colour) << ") is missing from the window";
     }
+}
+
+// Waits until the file (a program's log) holds `text`.
+bool WaitForText(const fs::path& file, const std::string& text, std::chrono::seconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (ReadFile(file).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The game time of the first log line that holds `text` ("[12.345] info: text").
+std::optional<double> StampOf(const std::string& log, const std::string& text) {
+    const auto at = log.find(text);
+    if (at == std::string::npos) return std::nullopt;
+    const auto line = log.rfind('\n', at);
+    const auto start = line == std::string::npos ? 0 : line + 1;
+    if (log.compare(start, 1, "[") != 0) return std::nullopt;
+    return std::stod(log.substr(start + 1));
+}
+
+TEST(WindowSmokeTest, TheGameStandsStillWhileAnotherWindowHasTheFocus) {
+    VirtualDisplay display(720, 1280);
+    if (!display.Ready())
+        GTEST_SKIP() << "Xvfb cannot start a virtual display here (" << display.Error()
+                     << "), so the real window is not tested; scripts/setup installs Xvfb";
+    XFocus x(display.Display());
+    ASSERT_TRUE(x.Ready()) << x.Error();
+
+    TempFolder folder("focus-smoke");
+    const fs::path log = folder.Path() / "focus.log";
+    Process game({MURK_BINARY, "--autoplay", "--seed", "7", "--quit-after", "600", "--data-dir",
+                  (folder.Path() / "data").string(), "--report", (folder.Path() / "focus.json").string()},
+                 EnvironmentWith({"DISPLAY=" + display.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}), log);
+    ASSERT_GT(game.Pid(), 0) << game.Error();
+    ASSERT_TRUE(WaitForText(log, "Renderer: ", std::chrono::seconds(30))) << ReadFile(log);
+    XFocus::Window window = 0;
+    for (int tries = 0; tries < 200 && !window; ++tries) {
+        window = x.Find("Murkhollow");
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(window, 0u) << "the game's window is not on the display";
+
+    x.Focus(window);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the bot plays a while
+    x.Focus(x.Root());                                     // another window is chosen
+    ASSERT_TRUE(WaitForText(log, "Out of focus: the game pauses", std::chrono::seconds(10))) << ReadFile(log);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    x.Focus(window);
+    ASSERT_TRUE(WaitForText(log, "In focus again: the game goes on", std::chrono::seconds(10))) << ReadFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(game.Terminate(std::chrono::seconds(30)), std::optional<int>(0)) << ReadFile(log);
+
+    const std::string output = ReadFile(log);
+    const std::optional<double> paused = StampOf(output, "Out of focus: the game pauses");
+    const std::optional<double> resumed = StampOf(output, "In focus again: the game goes on");
+    ASSERT_TRUE(paused && resumed) << output;
+    EXPECT_GT(*paused, 0.0) << "the game ran before the focus went";
+    EXPECT_DOUBLE_EQ(*resumed, *paused) << "no game time passes out of focus";
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(folder.Path() / "focus.json"));
+    EXPECT_GT(report.at("game_seconds").get<double>(), *resumed) << "and the game goes on after it";
+    EXPECT_EQ(report.at("errors").get<int>(), 0) << output;
 }
 
 }  // namespace
