@@ -81,7 +81,8 @@ def find_binary(given: str | None) -> Path:
     raise SystemExit("run_balance: no murkhollow binary found; build one (cmake --preset release) or pass --binary")
 
 
-def run_one(binary: Path, kind: str, seed: int, quit_after: float, scene: str | None, timeout: float) -> RunResult:
+def run_one(binary: Path, kind: str, seed: int, quit_after: float, scene: str | None, assets: str | None,
+            timeout: float) -> RunResult:
     result = RunResult(kind, seed)
     data_dir = tempfile.mkdtemp(prefix=f"murk-balance-{kind}-{seed}-")
     try:
@@ -89,6 +90,8 @@ def run_one(binary: Path, kind: str, seed: int, quit_after: float, scene: str | 
                    "--report", "-", "--data-dir", data_dir]
         if scene:
             command += ["--scene", scene]
+        if assets:
+            command += ["--assets", assets]
         env = dict(os.environ, MURK_AUTOPLAY_KIND=kind, SDL_AUDIODRIVER="dummy")
         try:
             done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=env, cwd=ROOT)
@@ -228,6 +231,7 @@ def main(argv: list[str]) -> int:
                         help="game seconds per random-presser run (default 240)")
     parser.add_argument("--jobs", type=int, default=2, help="games run at the same time (default 2)")
     parser.add_argument("--scene", help="scene file to play instead of the main scene")
+    parser.add_argument("--assets", help="assets folder to play instead of the source tree's (to try tables out)")
     parser.add_argument("--timeout", type=float, default=300.0, help="real seconds one run may take (default 300)")
     parser.add_argument("--markdown", default=str(ROOT / "docs/balance.md"), help="table output ('' for none)")
     parser.add_argument("--svg", default=str(ROOT / "docs/balance-survival.svg"), help="plot output ('' for none)")
@@ -247,12 +251,14 @@ def main(argv: list[str]) -> int:
     seconds = {"bot": args.bot_seconds, "random": args.random_seconds}
     results: list[RunResult] = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_one, binary, kind, seed, seconds[kind], args.scene, args.timeout)
+        futures = [pool.submit(run_one, binary, kind, seed, seconds[kind], args.scene, args.assets, args.timeout)
                    for kind in kinds for seed in seeds]
         for n, future in enumerate(concurrent.futures.as_completed(futures), 1):
             results.append(future.result())
-            print(f"\r{n}/{len(futures)} runs", end="", file=sys.stderr, flush=True)
-    print(file=sys.stderr)
+            if sys.stderr.isatty():
+                print(f"\r{n}/{len(futures)} runs", end="", file=sys.stderr, flush=True)
+    if sys.stderr.isatty():
+        print(file=sys.stderr)
     results.sort(key=lambda r: (kinds.index(r.kind), r.seed))
 
     failures = [r for r in results if r.failure]
@@ -262,7 +268,7 @@ def main(argv: list[str]) -> int:
 
     by_kind = {kind: [g for r in results if r.kind == kind for g in r.games] for kind in kinds}
     unfinished = {kind: sum(r.unfinished for r in results if r.kind == kind) for kind in kinds}
-    endless_from = starting_waves(ROOT / "assets/templates")
+    endless_from = starting_waves(Path(args.assets or ROOT / "assets") / "templates")
     endless_from = endless_from + 1 if endless_from is not None else None
     max_wave = max((g.wave for games in by_kind.values() for g in games), default=1)
 
