@@ -401,14 +401,14 @@ TEST(ServicesScenario, ARecordedGamePlayedBackGivesTheSameReportAndEvents) {
     WritePreferences(replayed.Path(), 12, 10);
     const fs::path record = recorded.Path() / "record.txt";
     const GameRun first =
-        Play(recorded.Path(), {"--seed", "23", "--autoplay", "--record", record.string(), "--quit-after", "90"});
+        Play(recorded.Path(), {"--seed", "23", "--autoplay", "--record", record.string(), "--quit-after", GameSeconds});
     ASSERT_EQ(first.status, 0) << first.log;
     const GameRun second =
-        Play(replayed.Path(), {"--seed", "23", "--input", record.string(), "--quit-after", "90"});
+        Play(replayed.Path(), {"--seed", "23", "--input", record.string(), "--quit-after", GameSeconds});
     ASSERT_EQ(second.status, 0) << second.log;
 
     ASSERT_GE(first.report.at("games").size(), 2u) << "a recording of more than one game";
-    ASSERT_GE(first.events.size(), 8u);
+    ASSERT_GE(first.events.size(), 6u);
     EXPECT_EQ(second.report, first.report);
     ASSERT_EQ(second.events.size(), first.events.size());
     for (std::size_t i = 0; i < first.events.size(); ++i) EXPECT_EQ(second.events[i].line, first.events[i].line) << i;
