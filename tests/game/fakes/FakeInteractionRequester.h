@@ -6,6 +6,7 @@
 #include "game/ui/IInGamePlayerInteractionRequester.h"
 
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
 
     bool IsAsking() const { return m_pending && !m_pending->IsCompleted(); }
     void Answer(bool pay) {
+        if (!IsAsking()) throw std::logic_error("no continue question is waiting for an answer");
         // Moved out first: the answer's continuation may ask again.
         engine::Completion<bool> pending = std::move(*m_pending);
         m_pending.reset();
