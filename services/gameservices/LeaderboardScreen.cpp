@@ -84,7 +84,8 @@ LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const Leaderboa
     Place(panel, {0.0f, 0.0f}, {PanelWidth, PanelHeight});
     panel.AddComponent<engine::Image>().sprite = SpriteOrNone("sprites/panel.png");
 
-    engine::Text& title = AddLabel(scene, panel, "Title", {0.0f, 560.0f}, {600.0f, 120.0f}, 80.0f,
+    // Small enough that the title stays clear of the close button in the panel's corner.
+    engine::Text& title = AddLabel(scene, panel, "Title", {-40.0f, 560.0f}, {600.0f, 120.0f}, 72.0f,
                                    engine::TextAlign::Center, TitleColour);
     title.text = "LEADERBOARD";
     title.bold = true;
@@ -162,8 +163,9 @@ void LeaderboardScreen::Refresh(const LeaderboardView& view) {
         Fill(m_own, *view.own);
     } else {
         m_own.rank->SetText("-");
-        m_own.player->SetText(view.playerName);
-        m_own.score->SetText(view.unreadable ? "" : "no score yet");
+        // The score column is narrow: the words go with the name.
+        m_own.player->SetText(view.unreadable ? view.playerName : view.playerName + ", no score yet");
+        m_own.score->SetText("");
     }
 }
 
