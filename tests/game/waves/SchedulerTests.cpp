@@ -79,6 +79,7 @@ TEST_F(SchedulerTest, TheWaveNumberThroughTheFirstWavesAndThePauses) {
 
 TEST_F(SchedulerTest, StopDuringAWaveThenPlayFalsePlaysThatWaveAgainOnAClearStage) {
     Scheduler().waveTimeInfo.startingWaveValues = {{8.0f, 12.0f}, {8.0f, 12.0f}};
+    SetCounts(2, 1, 1, 1, 0);
     Scheduler().Play(true);
     ASSERT_TRUE(TickUntil([&] { return !WaveLines(2).empty(); }, 30));
     TickSeconds(2.0);
@@ -248,6 +249,13 @@ TEST_F(SchedulerTest, TheWaveLoopClosesWhenItFindsItselfNotPlaying) {
 
 // ---- designer data the waves cannot play ----
 
+// Three opening waves and nothing after them.
+void OnlyStartingWaves(nlohmann::json& table) {
+    const nlohmann::json one = {{"minVal", 1}, {"maxVal", 1}};
+    table["startingWaveValues"] = nlohmann::json::array({one, one, one});
+    table["endlessWaveValues"] = nlohmann::json::array();
+}
+
 TEST(SchedulerData, TablesTheWavesCannotPlayStopTheStartNamingTheTable) {
     struct Case {
         const char* name;
@@ -260,12 +268,20 @@ TEST(SchedulerData, TablesTheWavesCannotPlayStopTheStartNamingTheTable) {
          "platform spawning: numberOfSpawningSlots must be 2 or more, was 1"},
         {"more objects than slots",
          [](nlohmann::json& c) {
+             c[1]["_platformSpawners"][0]["waveSpawnInfo"]["startingWaveValues"][0] = {{"minVal", 2}, {"maxVal", 3.99}};
              c[1]["_platformSpawners"][1]["waveSpawnInfo"]["startingWaveValues"][0] = {{"minVal", 5}, {"maxVal", 5}};
          },
          "platform spawning: wave 1 can place 8 objects in 7 slots (numberOfSpawningSlots)"},
         {"more objects than slots, late in the endless waves",
          [](nlohmann::json& c) {
-             c[1]["_platformSpawners"][0]["waveSpawnInfo"]["endlessWaveValues"][1]["maxVal"] = 7.0;
+             // Wave 7 is the first at which the second endless entries stand at their maximum.
+             auto& pumpkins = c[1]["_platformSpawners"][0]["waveSpawnInfo"];
+             auto& coins = c[1]["_platformSpawners"][1]["waveSpawnInfo"];
+             const nlohmann::json fewer = {{"minVal", 1}, {"maxVal", 4}}, fewest = {{"minVal", 0}, {"maxVal", 1}};
+             pumpkins["startingWaveValues"] = nlohmann::json::array({fewer, fewer, fewer});
+             coins["startingWaveValues"] = nlohmann::json::array({fewest, fewest, fewest});
+             pumpkins["endlessWaveValues"] = nlohmann::json::array({{{"minVal", 2}, {"maxVal", 3}}, {{"minVal", 4}, {"maxVal", 7}}});
+             coins["endlessWaveValues"] = nlohmann::json::array({{{"minVal", 0}, {"maxVal", 1}}, {{"minVal", 0}, {"maxVal", 1.99}}});
          },
          "platform spawning: wave 7 can place 8 objects in 7 slots (numberOfSpawningSlots)"},
         {"a row outside the rows", [](nlohmann::json& c) { c[2]["lateralSpawners"][2]["preferredRow"] = 3; },
@@ -273,15 +289,15 @@ TEST(SchedulerData, TablesTheWavesCannotPlayStopTheStartNamingTheTable) {
         {"a negative row", [](nlohmann::json& c) { c[2]["lateralSpawners"][0]["preferredRow"] = -1; },
          "lateral spawning: FlyingPumpkin has preferredRow -1, outside the 3 rows of spawningQuotes"},
         {"an empty endless count table",
-         [](nlohmann::json& c) { c[1]["_platformSpawners"][1]["waveSpawnInfo"]["endlessWaveValues"] = nlohmann::json::array(); },
+         [](nlohmann::json& c) { OnlyStartingWaves(c[1]["_platformSpawners"][1]["waveSpawnInfo"]); },
          "platform spawning: count table of Coin: endlessWaveValues is empty, so wave 4 (after the 3 entries of "
          "startingWaveValues) has no value"},
         {"an empty endless side count table",
-         [](nlohmann::json& c) { c[2]["lateralSpawners"][0]["waveSpawnInfo"]["endlessWaveValues"] = nlohmann::json::array(); },
+         [](nlohmann::json& c) { OnlyStartingWaves(c[2]["lateralSpawners"][0]["waveSpawnInfo"]); },
          "lateral spawning: count table of FlyingPumpkin: endlessWaveValues is empty, so wave 4 (after the 3 "
          "entries of startingWaveValues) has no value"},
         {"an empty endless duration table",
-         [](nlohmann::json& c) { c[0]["waveTimeInfo"]["endlessWaveValues"] = nlohmann::json::array(); },
+         [](nlohmann::json& c) { OnlyStartingWaves(c[0]["waveTimeInfo"]); },
          "wave scheduler: waveTimeInfo: endlessWaveValues is empty, so wave 4 (after the 3 entries of "
          "startingWaveValues) has no value"},
         {"a count below zero",

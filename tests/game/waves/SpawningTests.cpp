@@ -105,10 +105,11 @@ TEST_F(SpawningTest, PlatformObjectsTakeFreeSlotsInBatchesOfOneOrTwo) {
                                                  (static_cast<float>(i) / static_cast<float>(platform.numberOfSpawningSlots - 1)));
     for (int wave = 1; wave <= 3; ++wave) {
         SCOPED_TRACE("wave " + std::to_string(wave));
-        SetCounts(5, 2, 0, 0, 0);  // every slot taken
+        const int slotCount = platform.numberOfSpawningSlots;
+        SetCounts(static_cast<float>(slotCount - 2), 2, 0, 0, 0);  // every slot taken
         const std::int64_t start = engine::Time::Tick();
         RunToEnd(StartPlatform(wave));
-        ASSERT_EQ(placements.size(), 7u);
+        ASSERT_EQ(placements.size(), static_cast<std::size_t>(slotCount));
         EXPECT_EQ(placements.front().tick, start) << "the first batch is placed in the frame the wave starts";
 
         std::set<float> taken;
@@ -169,6 +170,7 @@ TEST_F(SpawningTest, DataThatCannotBePlayedStopsWithAnErrorNamingTheTable) {
         {"one slot", [](PlatformSpawningSystem& p, LateralSpawningSystem&) { p.numberOfSpawningSlots = 1; },
          false, 1, "platform spawning: numberOfSpawningSlots must be 2 or more, was 1"},
         {"empty endless table", [](PlatformSpawningSystem& p, LateralSpawningSystem&) {
+             p._platformSpawners[1].waveSpawnInfo.startingWaveValues = {{1, 1}, {1, 1}, {1, 1}};
              p._platformSpawners[1].waveSpawnInfo.endlessWaveValues.clear();
          }, false, 4, "platform spawning: count table of Coin: wave 4 is past the 3 starting entries and the endless table is empty"},
         {"negative count", [](PlatformSpawningSystem& p, LateralSpawningSystem&) {
@@ -178,6 +180,7 @@ TEST_F(SpawningTest, DataThatCannotBePlayedStopsWithAnErrorNamingTheTable) {
              l.lateralSpawners[2].preferredRow = 3;
          }, true, 1, "lateral spawning: Ghost has preferredRow 3, outside the 3 rows of spawningQuotes"},
         {"empty lateral endless table", [](PlatformSpawningSystem&, LateralSpawningSystem& l) {
+             l.lateralSpawners[0].waveSpawnInfo.startingWaveValues = {{1, 1}, {1, 1}, {1, 1}};
              l.lateralSpawners[0].waveSpawnInfo.endlessWaveValues.clear();
          }, true, 4, "lateral spawning: count table of FlyingPumpkin: wave 4 is past the 3 starting entries and the endless table is empty"},
     };
