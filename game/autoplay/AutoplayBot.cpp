@@ -41,8 +41,10 @@ constexpr const char* ObstacleTag = "Obstacle";
 // and taps are this far apart, so the panel it opens or closes has answered before the next.
 constexpr double ButtonSettleSeconds = 0.5;
 constexpr double TapSpacingSeconds = 0.6;
-// Objects the bot did not find are looked for again this often, not every tick.
+// Objects the bot did not find are looked for again this often, not every tick: the
+// character and the waves rarely, the buttons (some are made when their screen opens) often.
 constexpr std::int64_t SearchEveryTicks = 30;
+constexpr std::int64_t ButtonSearchEveryTicks = 5;
 
 // The look-ahead, in ticks; the moments at which a plan's second press may come, and how long
 // after it a third one.
@@ -265,7 +267,7 @@ struct AutoplayBot::Stage {
         auto it = std::find_if(buttons.begin(), buttons.end(), [&](const ButtonSeen& b) { return b.name == name; });
         if (it == buttons.end()) it = buttons.insert(buttons.end(), ButtonSeen{name, {}, 0, -1});
         if (!it->button && now >= it->nextSearch) {
-            it->nextSearch = now + SearchEveryTicks;
+            it->nextSearch = now + ButtonSearchEveryTicks;
             if (engine::SceneObject* object = FindByName(scene.Roots(), name))
                 if (auto* button = object->GetComponent<engine::Button>())
                     it->button = engine::WeakRef<engine::Button>(button);
@@ -611,26 +613,41 @@ void AutoplayBot::FollowTheGame() {
 
 void AutoplayBot::TapButtons(engine::InputFrame& frame) {
     const std::int64_t now = engine::Time::Tick();
-    bool okaySettled = false, closeSettled = false, explainSettled = false, boardSettled = false, playSettled = false;
+    // In the order a player answers them: the continue question, then what lies over the menu
+    // (the explanation, the leaderboard screen), then Play. The first one on screen is the
+    // one to answer, once it has settled; those under it wait, even when they could be tapped
+    // (the leaderboard screen opens over a menu whose Play button is already there).
+    struct Seen {
+        const char* name;
+        engine::Button* button;
+        bool settled;
+    };
+    std::array<Seen, 5> seen{};
+    const std::array<const char*, 5> order{ContinueOkayButton, ContinueCloseButton, ExplainOkayButton,
+                                           LeaderboardCloseButton, PlayButton};
     // Looked at every tick, so each button knows how long it has been on screen.
-    engine::Button* okay = m_stage->Visible(ContinueOkayButton, now, okaySettled);
-    engine::Button* close = m_stage->Visible(ContinueCloseButton, now, closeSettled);
-    engine::Button* explain = m_stage->Visible(ExplainOkayButton, now, explainSettled);
-    engine::Button* board = m_stage->Visible(LeaderboardCloseButton, now, boardSettled);
-    engine::Button* play = m_stage->Visible(PlayButton, now, playSettled);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        seen[i].name = order[i];
+        seen[i].button = m_stage->Visible(order[i], now, seen[i].settled);
+    }
     if (now < m_nextTapTick || m_tapPending) return;
 
-    // The continue panel first: pay when the pay button can be pressed, else close it.
-    if (okay && okay->Interactable()) {
-        if (okaySettled) Tap(frame, ContinueOkayButton);
-    } else if (close) {
-        if (closeSettled && close->Interactable()) Tap(frame, ContinueCloseButton);
-    } else if (explain && explainSettled && explain->Interactable())
-        Tap(frame, ExplainOkayButton);
-    else if (board && boardSettled && board->Interactable())
-        Tap(frame, LeaderboardCloseButton);
-    else if (play && playSettled && play->Interactable())
-        Tap(frame, PlayButton);
+    const Seen& okay = seen[0];
+    const Seen& close = seen[1];
+    if (okay.button || close.button) {
+        // Pay when the pay button can be pressed, else close the question.
+        if (okay.button && okay.button->Interactable()) {
+            if (okay.settled) Tap(frame, okay.name);
+        } else if (close.button && close.settled && close.button->Interactable()) {
+            Tap(frame, close.name);
+        }
+        return;
+    }
+    for (std::size_t i = 2; i < seen.size(); ++i) {
+        if (!seen[i].button) continue;
+        if (seen[i].settled && seen[i].button->Interactable()) Tap(frame, seen[i].name);
+        return;
+    }
 }
 
 void AutoplayBot::Tap(engine::InputFrame& frame, const std::string& name) {
@@ -643,6 +660,7 @@ void AutoplayBot::Tap(engine::InputFrame& frame, const std::string& name) {
     m_tapPending = true;
     m_nextTapTick = engine::Time::Tick() + TicksFor(TapSpacingSeconds);
     m_tally.taps.push_back(name);
+    engine::Log::Info("autoplay: tap {}", name);
 }
 
 void AutoplayBot::PlayAsBot(engine::InputFrame& frame) {

@@ -219,6 +219,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Leaderboard", {{AutoplayBot::LeaderboardCloseButton, true}}, AutoplayBot::LeaderboardCloseButton}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BotOnScreens, ClosesTheLeaderboardOverTheMenuBeforePlaying) {
+    World world;
+    world.WithPlayer(AutoplayKind::Bot);
+    world.Show(AutoplayBot::PlayButton);
+    world.Run(0.1);
+    world.Show(AutoplayBot::LeaderboardCloseButton);  // opened over the menu a little later
+    world.Run(3.0);
+    EXPECT_EQ(world.player->Done().taps,
+              (std::vector<std::string>{AutoplayBot::LeaderboardCloseButton, AutoplayBot::PlayButton}));
+    EXPECT_EQ(world.clicks[AutoplayBot::PlayButton], 1);
+}
+
 TEST(BotOnScreens, TapsNothingWhileTheCharacterRuns) {
     World world;
     world.WithPlayer(AutoplayKind::Bot);
