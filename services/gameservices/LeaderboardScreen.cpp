@@ -64,7 +64,8 @@ void AddRow(engine::Scene& scene, engine::SceneObject& panel, std::string name, 
     Place(row, {0.0f, y}, {PanelWidth - 120.0f, RowHeight});
     AddLabel(scene, row, "Rank", {-340.0f, 0.0f}, {120.0f, RowHeight}, 52.0f, engine::TextAlign::Right, colour);
     AddLabel(scene, row, "Player", {0.0f, 0.0f}, {480.0f, RowHeight}, 52.0f, engine::TextAlign::Left, colour);
-    AddLabel(scene, row, "Score", {330.0f, 0.0f}, {180.0f, RowHeight}, 52.0f, engine::TextAlign::Right, colour);
+    // Right edge inside the panel's rim, clear of its studs.
+    AddLabel(scene, row, "Score", {300.0f, 0.0f}, {180.0f, RowHeight}, 52.0f, engine::TextAlign::Right, colour);
 }
 
 }  // namespace
@@ -94,10 +95,10 @@ LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const Leaderboa
         AddRow(scene, panel, "Row" + std::to_string(i), FirstRowY - static_cast<float>(i) * RowHeight, RowColour);
     AddLabel(scene, panel, "Empty", {0.0f, FirstRowY}, {PanelWidth - 120.0f, RowHeight}, 52.0f,
              engine::TextAlign::Center, DimColour);
-    AddLabel(scene, panel, "OwnBestLabel", {0.0f, -470.0f}, {PanelWidth - 120.0f, 80.0f}, 44.0f,
+    AddLabel(scene, panel, "OwnBestLabel", {0.0f, -450.0f}, {PanelWidth - 120.0f, 80.0f}, 44.0f,
              engine::TextAlign::Center, DimColour)
         .text = "YOUR BEST";
-    AddRow(scene, panel, "OwnBest", -560.0f, OwnColour);
+    AddRow(scene, panel, "OwnBest", -540.0f, OwnColour);
 
     engine::SceneObject& close = scene.CreateObject(std::string(CloseButtonName), &panel);
     Place(close, {PanelWidth * 0.5f - 90.0f, PanelHeight * 0.5f - 90.0f}, {140.0f, 140.0f});
@@ -127,6 +128,7 @@ void LeaderboardScreen::OnCreate() {
     for (int i = 0; i < RowCount; ++i) m_rows.push_back(FindRow(*panel.Find("Row" + std::to_string(i))));
     m_own = FindRow(*panel.Find("OwnBest"));
     m_empty = panel.Find("Empty")->GetComponent<engine::Text>();
+    m_ownLabel = panel.Find("OwnBestLabel")->GetComponent<engine::Text>();
     auto* button = panel.Find(CloseButtonName)->GetComponent<engine::Button>();
     m_closeButton = engine::WeakRef<engine::Button>(button);
     m_closeToken = button->OnClick().Subscribe([this] { Close(); });
@@ -146,8 +148,21 @@ void LeaderboardScreen::Close() {
 
 void LeaderboardScreen::Fill(Row& row, const LeaderboardEntry& entry) {
     row.rank->SetText(std::to_string(entry.rank) + ".");
-    row.player->SetText(entry.player);
+    row.player->SetText(ShownName(entry.player));
     row.score->SetText(std::to_string(entry.score));
+}
+
+std::string LeaderboardScreen::ShownName(const std::string& player) {
+    // Counted in characters, not bytes, and cut only between two UTF-8 sequences.
+    std::size_t characters = 0;
+    std::size_t lastKept = 0;  // where the character that the ellipsis replaces begins
+    for (std::size_t i = 0; i < player.size(); ++i) {
+        if ((static_cast<unsigned char>(player[i]) & 0xC0) == 0x80) continue;
+        ++characters;
+        if (characters == MaxNameCharacters) lastKept = i;
+        if (characters > MaxNameCharacters) return player.substr(0, lastKept) + "\u2026";
+    }
+    return player;
 }
 
 void LeaderboardScreen::Refresh(const LeaderboardView& view) {
@@ -159,12 +174,12 @@ void LeaderboardScreen::Refresh(const LeaderboardView& view) {
     m_empty->Object().SetActive(view.top.empty());
     m_empty->SetText(view.unreadable ? "The scores cannot be read" : "No scores yet");
 
+    m_ownLabel->SetText(view.own || view.unreadable ? "YOUR BEST" : "YOUR BEST: NO SCORE YET");
     if (view.own) {
         Fill(m_own, *view.own);
     } else {
         m_own.rank->SetText("-");
-        // The score column is narrow: the words go with the name.
-        m_own.player->SetText(view.unreadable ? view.playerName : view.playerName + ", no score yet");
+        m_own.player->SetText(ShownName(view.playerName));
         m_own.score->SetText("");
     }
 }
@@ -181,5 +196,7 @@ std::vector<std::string> LeaderboardScreen::RowLines() const {
 }
 
 std::string LeaderboardScreen::OwnLine() const { return LineOf(m_own); }
+
+std::string LeaderboardScreen::OwnLabel() const { return m_ownLabel->GetText(); }
 
 }  // namespace murk::services

@@ -10,6 +10,7 @@
 #include "engine/scene/WeakRef.h"
 #include "services/gameservices/LeaderboardEntry.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ public:
     static constexpr std::string_view CloseButtonName = "LeaderboardCloseButton";
     static constexpr int SortOrder = 1000;  // over the game's own canvases
     static constexpr int RowCount = 10;
+    // Names longer than this many characters end in an ellipsis, so they keep out of the score.
+    static constexpr std::size_t MaxNameCharacters = 16;
+
+    // The player's name as a row shows it.
+    static std::string ShownName(const std::string& player);
 
     // Builds the screen's objects as a new root of the scene and shows `view`.
     static LeaderboardScreen& Open(engine::Scene& scene, const LeaderboardView& view);
@@ -47,6 +53,7 @@ public:
     // What the rows say, "rank. player score" per shown row (tests).
     std::vector<std::string> RowLines() const;
     std::string OwnLine() const;
+    std::string OwnLabel() const;
 
     void OnCreate() override;
     void OnFrame() override;
@@ -66,6 +73,7 @@ private:
     std::vector<Row> m_rows;
     Row m_own;
     engine::Text* m_empty = nullptr;
+    engine::Text* m_ownLabel = nullptr;
     engine::WeakRef<engine::Button> m_closeButton;
     engine::SubscriptionToken m_closeToken = 0;
 };

@@ -27,6 +27,7 @@ using murk::services::LeaderboardEntry;
 using murk::services::LeaderboardScreen;
 using murk::services::LeaderboardStore;
 using murk::services::LeaderboardStoreError;
+using murk::services::LeaderboardView;
 using murk::services::SignInOutcome;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -113,6 +114,7 @@ TEST_F(LeaderboardTest, TheScreenListsTheBestTenAndTheOwnBestAndClosesByButtonOr
     EXPECT_THAT(screen->RowLines(), ElementsAre("1. P11 110", "2. P10 100", "3. P9 90", "4. P8 80", "5. P7 70",
                                                 "6. P6 60", "7. P5 50", "8. P4 40", "9. P3 30", "10. Wren 25"));
     EXPECT_EQ(screen->OwnLine(), "10. Wren 25");
+    EXPECT_EQ(screen->OwnLabel(), "YOUR BEST");
     ASSERT_NE(scene.Find("LeaderboardScreen/Panel/LeaderboardCloseButton"), nullptr);
 
     // Shown again while open: the same screen, refreshed.
@@ -120,6 +122,13 @@ TEST_F(LeaderboardTest, TheScreenListsTheBestTenAndTheOwnBestAndClosesByButtonOr
     leaderboard.ShowLeaderboard();
     EXPECT_EQ(leaderboard.OpenScreen(), screen);
     EXPECT_EQ(screen->OwnLine(), "1. Wren 500");
+
+    LeaderboardView nobody;
+    nobody.playerName = "Ash";
+    screen->Refresh(nobody);
+    EXPECT_EQ(screen->OwnLabel(), "YOUR BEST: NO SCORE YET");
+    EXPECT_EQ(screen->OwnLine(), "- Ash ");
+    EXPECT_TRUE(screen->RowLines().empty());
 
     scene.Find("LeaderboardScreen/Panel/LeaderboardCloseButton")->GetComponent<engine::Button>()->Click();
     EXPECT_EQ(leaderboard.OpenScreen(), nullptr);
@@ -136,6 +145,21 @@ TEST_F(LeaderboardTest, TheScreenListsTheBestTenAndTheOwnBestAndClosesByButtonOr
     EXPECT_EQ(scene.Find("LeaderboardScreen"), nullptr);
     EXPECT_TRUE(log.Errors().empty());
     engine::Assets::Clear();
+}
+
+TEST(LeaderboardScreenNames, LongNamesEndInAnEllipsisCutBetweenCharacters) {
+    struct Case {
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"Wren", "Wren"},
+        {"abcdefghijklmnop", "abcdefghijklmnop"},    // 16: as it is
+        {"abcdefghijklmnopq", "abcdefghijklmno\u2026"},  // 17: 15 and the ellipsis
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u2026"},  // two bytes each
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LeaderboardScreen::ShownName(c.name), c.shown) << c.name;
 }
 
 TEST_F(LeaderboardTest, NothingOpensOrIsStoredWhileNobodyIsSignedIn) {
