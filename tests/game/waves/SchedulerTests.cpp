@@ -247,6 +247,49 @@ TEST_F(SchedulerTest, TheWaveLoopClosesWhenItFindsItselfNotPlaying) {
     EXPECT_TRUE(WaveLines(2).empty());
 }
 
+// Tables broken after the start (the game never does this) still end in a clear error line:
+// the waves stop, and the half of the wave that could go on does not place anything more.
+TEST_F(SchedulerTest, ATableBrokenAfterTheStartEndsTheWavesWithAnErrorLine) {
+    struct Case {
+        const char* name;
+        void (*arrange)(PlatformSpawningSystem&, LateralSpawningSystem&);
+        const char* error;
+        bool placedAtOnce;  // the half started before the failure placed its first batch
+    };
+    const Case cases[] = {
+        {"platform slots", [](PlatformSpawningSystem& p, LateralSpawningSystem&) { p.numberOfSpawningSlots = 1; },
+         "platform spawning: numberOfSpawningSlots must be 2 or more, was 1", false},
+        {"side row", [](PlatformSpawningSystem&, LateralSpawningSystem& l) { l.lateralSpawners[1].preferredRow = 5; },
+         "lateral spawning: Ghost has preferredRow 5, outside the 3 rows of spawningQuotes", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavesLog caseLog;
+        engine::Scene caseScene;
+        engine::LoadScene(caseScene, std::string(MURK_TEST_DATA) + "/waves/stage.json", WavesCatalogue());
+        engine::SceneObject& spawning = *caseScene.Find("Spawning");
+        auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
+        auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
+        Fix(platform._platformSpawners[0].waveSpawnInfo, 5);  // more than one batch
+        Fix(platform._platformSpawners[1].waveSpawnInfo, 0);
+        Fix(lateral.lateralSpawners[1].waveSpawnInfo, 1);
+        c.arrange(platform, lateral);
+        auto& scheduler = *spawning.GetComponent<SpawningSystem>();
+        scheduler.Play(true);
+        ASSERT_EQ(caseLog.errors.size(), 1u);
+        EXPECT_THAT(caseLog.errors[0], HasSubstr(c.error));
+        const std::vector<engine::SceneObject*> placed = spawning.Children();
+        EXPECT_EQ(!placed.empty(), c.placedAtOnce);
+        EXPECT_LE(placed.size(), 2u);
+        for (int i = 0; i < 5 * 60; ++i) caseScene.Tick();  // well past the next batch's pause
+        for (engine::SceneObject* child : spawning.Children())
+            EXPECT_NE(std::find(placed.begin(), placed.end(), child), placed.end()) << "placed after the error";
+        EXPECT_EQ(scheduler.CurrentWaveNum(), 1);
+        scheduler.Stop();
+        EXPECT_FALSE(scheduler.Enabled());
+    }
+}
+
 // ---- designer data the waves cannot play ----
 
 // Three opening waves and nothing after them.
