@@ -16,7 +16,8 @@ namespace murk {
 PlayerProgress::PlayerProgress(IPlayerSocialPlatform& playerSocialPlatform)
     : _playerSocialPlatform(playerSocialPlatform) {
     _highscore = engine::Preferences::GetInt(HighscoreKey, 0);
-    SetCoins(engine::Preferences::GetInt(CoinsKey, 0));
+    _storedCoins = engine::Preferences::GetInt(CoinsKey, 0);
+    SetCoins(_storedCoins);
     SetCurrentScore(0);
     ActivateSocialPlatform();
 }
@@ -39,7 +40,7 @@ bool PlayerProgress::SpendCoins(std::int32_t coinAmountToContinue) {
     if (_coins < coinAmountToContinue) return false;
     SetCoins(_coins - coinAmountToContinue);
     // Stored at once: the coins are paid whatever happens to the rest of the game.
-    engine::Preferences::SetInt(CoinsKey, _coins);
+    StoreCoins();
     engine::Preferences::Save();
     return true;
 }
@@ -53,13 +54,19 @@ void PlayerProgress::RegisterNewMatchProgress() {
     }
     // Every game's score goes to the leaderboard, not only a new best.
     SubmitHighscoreToLeaderboard(_currentScore);
-    // A purse that ends where it began was already stored by the payment (or never changed).
-    if (_coins != _coinsBeforeMatch) {
-        engine::Preferences::SetInt(CoinsKey, _coins);
+    // A purse that ends where it began is not written, unless the store holds another one:
+    // a payment stored a smaller purse and the coins picked up after it brought it back.
+    if (_coins != _coinsBeforeMatch || _coins != _storedCoins) {
+        StoreCoins();
         engine::Preferences::Save();
     } else if (_gotNewHighscoreDuringLastMatch) {
         engine::Preferences::Save();
     }
+}
+
+void PlayerProgress::StoreCoins() {
+    engine::Preferences::SetInt(CoinsKey, _coins);
+    _storedCoins = _coins;
 }
 
 void PlayerProgress::SetCurrentScore(std::int32_t value) {

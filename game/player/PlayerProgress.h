@@ -47,6 +47,7 @@ public:
 private:
     void SetCurrentScore(std::int32_t value);
     void SetCoins(std::int32_t value);
+    void StoreCoins();  // writes the purse under "Coins" (the caller saves)
     engine::Task<> ActivateSocialPlatform();
     engine::Task<> SubmitHighscoreToLeaderboard(std::int32_t scoreToSubmit);
 
@@ -55,6 +56,10 @@ private:
     std::int32_t _currentScore = 0;
     std::int32_t _coins = 0;
     std::int32_t _coinsBeforeMatch = 0;
+    // The purse as the store holds it: read at construction, written by a payment and at game
+    // over. The game over also compares with this, so coins picked up after a paid continue
+    // (which may bring the purse back to where the game began) are not lost.
+    std::int32_t _storedCoins = 0;
     std::int32_t _collectedCoinsDuringMatch = 0;
     bool _gotNewHighscoreDuringLastMatch = false;
     engine::Event<> _onScoreChanged;

@@ -56,6 +56,10 @@ const DeathCase kDeathCases[] = {
      {"MatchStarted(5, 4, false)", "CharacterHit(4, 6, 2, Ghost)", "PaidToContinue(4, 5, 2, 4, 2, 1)",
       "CharacterHit(7, 3, 3, Ghost)", "ScoreSubmitted(7, 5, 3, 3, 3, 2)"},
      {"Dead", "Respawned", "Dead", "GameOver"}, 7, 3},
+    {"CoinsPickedUpAfterAPaidContinueAreKept", 5, 4, {}, true, {0, 4}, true,
+     {"MatchStarted(5, 4, false)", "CharacterHit(0, 4, 2, Ghost)", "PaidToContinue(0, 5, 0, 4, 2, 1)",
+      "CharacterHit(0, 4, 3, Ghost)", "ScoreSubmitted(0, 5, 4, 4, 3, 2)"},
+     {"Dead", "Respawned", "Dead", "GameOver"}, 5, 4},
 };
 
 class DeathTest : public PlayerStageTest, public ::testing::WithParamInterface<DeathCase> {

@@ -111,19 +111,23 @@ struct StorageCase {
     int score;
     int collected;
     int paid;  // for a continue, 0 for none
+    int collectedAfterPaying;
     bool savedAtGameOver;
     int highscore;  // afterwards, in the record and under "HighScore"
     int coins;      // afterwards, in the record and under "Coins"
 };
 
 const StorageCase kStorageCases[] = {
-    {"ABetterScoreWritesTheBest", 5, 3, 6, 0, 0, true, 6, 3},
-    {"AScoreEqualToTheBestIsNoNewBest", 5, 3, 5, 0, 0, false, 5, 3},
-    {"ALowerScoreWithCoinsWritesThePurse", 5, 3, 2, 2, 0, true, 5, 5},
-    {"ABetterScoreWithCoinsWritesBoth", 5, 3, 9, 1, 0, true, 9, 4},
-    {"APurseBackWhereItBeganWritesNothing", 0, 0, 0, 4, 4, false, 0, 0},
-    {"APaymentAboveTheCollectedCoinsWritesThePurse", 0, 6, 0, 1, 4, true, 0, 3},
-    {"ANothingGameWritesNothing", 0, 0, 0, 0, 0, false, 0, 0},
+    {"ABetterScoreWritesTheBest", 5, 3, 6, 0, 0, 0, true, 6, 3},
+    {"AScoreEqualToTheBestIsNoNewBest", 5, 3, 5, 0, 0, 0, false, 5, 3},
+    {"ALowerScoreWithCoinsWritesThePurse", 5, 3, 2, 2, 0, 0, true, 5, 5},
+    {"ABetterScoreWithCoinsWritesBoth", 5, 3, 9, 1, 0, 0, true, 9, 4},
+    {"APurseBackWhereItBeganWritesNothing", 0, 0, 0, 4, 4, 0, false, 0, 0},
+    {"APaymentAboveTheCollectedCoinsWritesThePurse", 0, 6, 0, 1, 4, 0, true, 0, 3},
+    {"ANothingGameWritesNothing", 0, 0, 0, 0, 0, 0, false, 0, 0},
+    // Back where it began too, but the store holds the purse of the payment: these coins
+    // would be lost at the next start if nothing were written.
+    {"CoinsCollectedAfterAPaymentAreStored", 0, 4, 0, 0, 4, 4, true, 0, 4},
 };
 
 class StorageTest : public ProgressTest, public ::testing::WithParamInterface<StorageCase> {};
@@ -144,6 +148,7 @@ TEST_P(StorageTest, RegistersTheGame) {
         expectedOnDisk[PlayerProgress::CoinsKey] = p.Coins();  // saved at once
         EXPECT_EQ(OnDisk(), expectedOnDisk);
     }
+    if (c.collectedAfterPaying > 0) p.IncreaseCoinsDuringMatch(c.collectedAfterPaying);
 
     engine::Preferences::SetInt(Marker, 1);
     p.RegisterNewMatchProgress();
