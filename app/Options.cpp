@@ -2,6 +2,7 @@
 // a usage error (status 2), reported with what was wrong before the usage text.
 #include "app/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -81,7 +82,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         {"--report", {text(o.reportFile), "a file to write, or - for standard output"}},
         {"--window", {[&](const std::string& v) { return ParseWindow(v, o.windowWidth, o.windowHeight); },
                       "WIDTHxHEIGHT in pixels, 16 to 16384 each (540x960)"}},
-        {"--player", {text(o.playerName), "a player name"}},
+        {"--player", {[&](const std::string& v) {
+                          // The name goes into log lines and onto the leaderboard screen, one line each.
+                          const bool printable = std::none_of(v.begin(), v.end(), [](char c) {
+                              return static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+                          });
+                          o.playerName = v;
+                          return !v.empty() && printable;
+                      },
+                      "a player name without control characters"}},
         {"--sign-in", {[&](const std::string& v) {
                            const auto outcome = services::ParseSignInOutcome(v);
                            if (outcome) o.signIn = *outcome;
