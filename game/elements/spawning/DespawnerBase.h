@@ -47,7 +47,7 @@ protected:
 private:
     void CheckDespawnAutomatically();
     engine::Routine AutoDespawnAfterTime();
-    // DespawnRoutine(startAfterTime) of the design; the time is handed over in a member so the
+    // The despawn, waiting startAfterTime first; the time is handed over in a member so the
     // routine's frame can be made ahead of time.
     engine::Routine DespawnRoutine();
     engine::Routine DespawnRoutineFor(float startAfterTime);
