@@ -95,7 +95,7 @@ engine::Routine LateralSpawningSystem::PlaceItems(engine::SceneObject* container
             co_await engine::WaitSeconds{1.0f - 0.3f * m};
         }
         first = false;
-        // One at a time; the draw is made all the same, so every game of a seed stays the same.
+        // One at a time; the batch size is drawn all the same, as the platform system draws its own.
         int k = engine::Random::Int(1, 2);
         if (k > static_cast<int>(_objectsToSpawn.size())) k = static_cast<int>(_objectsToSpawn.size());
         for (int i = 0; i < k; ++i)
