@@ -227,11 +227,18 @@ TEST_F(SchedulerTest, StopHaltsTheSpawnedElementsButLetsEntriesFinish) {
     TickSeconds(3.0);
     EXPECT_EQ(completed, 1) << "an entry under way finishes";
     EXPECT_EQ(moving.GetComponent<engine::Body2D>()->Position(), stoppedAt);
-    // Its automatic despawn was pending: cancelled, so it stays, collider on, long after.
+    // Released after Stop, the late one goes on its way; a second Stop does not reach it.
+    const engine::WeakRef<engine::Body2D> late(entering.GetComponent<engine::Body2D>());
+    EXPECT_NE(late->Velocity().x, 0.0f);
+    Scheduler().Stop();
+    EXPECT_NE(late->Velocity().x, 0.0f);
+    // The first one's automatic despawn was pending: cancelled, so it stays, collider on, long
+    // after; the late one's started after Stop and takes it away.
     const engine::WeakRef<engine::Collider2D> collider(moving.GetComponent<engine::Collider2D>());
     TickSeconds(20.0);
     ASSERT_TRUE(collider) << "despawned all the same";
     EXPECT_TRUE(collider->Enabled());
+    EXPECT_FALSE(late);
 }
 
 TEST_F(SchedulerTest, TheWaveLoopClosesWhenItFindsItselfNotPlaying) {
