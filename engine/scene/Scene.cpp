@@ -15,9 +15,6 @@ namespace engine {
 Scene::Scene() : m_routines(std::make_unique<RoutineScheduler>()), m_physics(std::make_unique<PhysicsWorld>()) {}
 
 Scene::~Scene() {
-    // Every routine ends with the scene: ending them in one pass first spares each destroyed
-    // component a search through all the routines left.
-    m_routines->StopEverything();
     // OnDestroy may create objects of its own; keep going until every root is destroyed.
     for (std::size_t i = 0; i < m_roots.size(); ++i) Destroy(*m_roots[i]);
     FreeDestroyed();
