@@ -2,8 +2,12 @@
 // templates/waves.json, played from wave 1 until wave 30 (every wave table at its maximum from
 // there on), then measured tick by tick.
 //
-//   BM_LateWave   one Scene::Tick per iteration, over 20 minutes of game time from wave 30 on
-//                 (about 60 waves). Counters:
+//   BM_LateWave/0 one Scene::Tick per iteration, over 20 minutes of game time from wave 30 on
+//                 (about 70 waves), on the stage without its character: every spawned object
+//                 lives its whole life and leaves by its despawner.
+//   BM_LateWave/1 the same with the character running from wall to wall (no player's rules, so
+//                 it never dies): it picks up what it runs into, and ghosts pass through it.
+//                 Counters:
 //                   ticks_per_second         the rate of whole ticks (the benchmark's own time)
 //                   allocs_per_steady_tick   operator new calls per tick, over the ticks in
 //                                            which no object is created
@@ -31,6 +35,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/GameComponents.h"
+#include "game/character/MainCharacterBehaviour.h"
 #include "game/elements/spawning/SpawningSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -95,16 +100,26 @@ namespace {
 constexpr int FirstMeasuredWave = 30;
 constexpr std::int64_t MeasuredTicks = 20 * 60 * 60;  // twenty minutes of game time
 
-// The stage of the game without its character and UI: nothing is collected and nobody dies,
-// so every spawned object lives its whole life and leaves by its despawner.
-constexpr const char* StageJson = R"({
+// The stage of the game without its UI; the character is added when asked for.
+constexpr const char* StageHead = R"({
   "sortingLayers": ["Background", "Platforms", "Characters"],
   "objects": [
     {"name": "Stage", "children": [
       {"name": "LeftWall", "tag": "Wall", "transform": {"position": [-4.25, 0, 0]},
        "components": [{"type": "BoxCollider", "size": [0.5, 12], "isTrigger": true}]},
       {"name": "RightWall", "tag": "Wall", "transform": {"position": [4.25, 0, 0]},
-       "components": [{"type": "BoxCollider", "size": [0.5, 12], "isTrigger": true}]}
+       "components": [{"type": "BoxCollider", "size": [0.5, 12], "isTrigger": true}]})";
+constexpr const char* StageCharacter = R"(,
+      {"name": "Character", "transform": {"position": [0, -2.7, 0]},
+       "components": [
+         {"type": "Body2D", "kinematic": true, "gravityScale": 0},
+         {"type": "BoxCollider", "size": [0.5, 0.6], "isTrigger": true},
+         {"type": "Animator", "states": [{"name": "Idle"}], "defaultState": "Idle"},
+         {"type": "LateralMovement", "movementSpeed": 2.5},
+         {"type": "JumpMovement"},
+         {"type": "MainCharacterBehaviour"}
+       ]})";
+constexpr const char* StageTail = R"(
     ]},
     {"name": "Spawning", "template": "templates/waves.json"}
   ]
@@ -118,10 +133,10 @@ struct Catalogue {
     engine::ComponentCatalogue catalogue;
 };
 
-std::string WriteStage() {
+std::string WriteStage(bool withCharacter) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("murk-late-wave-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(path) << StageJson;
+    std::ofstream(path) << StageHead << (withCharacter ? StageCharacter : "") << StageTail;
     return path.string();
 }
 
@@ -132,7 +147,8 @@ void BM_LateWave(benchmark::State& state) {
     engine::Random::Seed(1);
     engine::Assets::SetRoot(MURK_SOURCE_ASSETS);
     static const Catalogue catalogue;
-    const std::string stagePath = WriteStage();
+    const bool withCharacter = state.range(0) != 0;
+    const std::string stagePath = WriteStage(withCharacter);
 
     {
         engine::Scene scene;
@@ -140,6 +156,7 @@ void BM_LateWave(benchmark::State& state) {
         std::filesystem::remove(stagePath);
         engine::SceneObject& spawning = *scene.Find("Spawning");
         auto& scheduler = *spawning.GetComponent<murk::SpawningSystem>();
+        if (withCharacter) scene.Find("Stage/Character")->GetComponent<murk::MainCharacterBehaviour>()->Play(true);
         scheduler.Play(true);
         while (scheduler.CurrentWaveNum() < FirstMeasuredWave) scene.Tick();
         const int firstWave = scheduler.CurrentWaveNum();
@@ -186,7 +203,7 @@ void BM_LateWave(benchmark::State& state) {
     engine::Log::SetSink({});
 }
 
-BENCHMARK(BM_LateWave)->Iterations(MeasuredTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateWave)->Arg(0)->Arg(1)->Iterations(MeasuredTicks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

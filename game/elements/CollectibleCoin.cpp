@@ -4,6 +4,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "game/elements/spawning/DespawnerBase.h"
 #include "game/movement/JumpMovement.h"
@@ -18,6 +20,8 @@ void CollectibleCoin::OnCreate() {
     _collider = GetComponent<engine::Collider2D>();
     _jumpMovement = GetComponent<JumpMovement>();
     _transform = &GetTransform();
+    _animator = GetComponent<engine::Animator>();
+    _renderer = GetComponent<engine::SpriteRenderer>();
     _preparedDisappear.emplace(Disappear());
 }
 
@@ -36,12 +40,17 @@ void CollectibleCoin::OnCollected() {
 engine::Routine CollectibleCoin::Disappear() {
     _timeCollector = 0.0f;
     const engine::Vec3 startingSize = _transform->LocalScale();
+    if (disappearingTimeOnCollected <= 0.0f) co_return;  // stays visible, at full size
     while (_timeCollector < disappearingTimeOnCollected) {
         co_await engine::NextFrame{};
         _timeCollector += engine::Time::FrameTime();
         const float t = std::clamp(_timeCollector / disappearingTimeOnCollected, 0.0f, 1.0f);
         _transform->SetLocalScale({startingSize.x * (1.0f - t), startingSize.y * (1.0f - t), 0.0f});
     }
+    // Shrunk to nothing, the coin stays until the stage is cleared; a long game gathers many.
+    // Nothing of it can show any more, so its drawing and its animation stop costing frames.
+    if (_animator) _animator->SetEnabled(false);
+    if (_renderer) _renderer->SetEnabled(false);
 }
 
 }  // namespace murk

@@ -10,7 +10,9 @@
 #include <optional>
 
 namespace engine {
+class Animator;
 class Collider2D;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
@@ -40,6 +42,9 @@ private:
     engine::Collider2D* _collider = nullptr;
     JumpMovement* _jumpMovement = nullptr;
     engine::Transform* _transform = nullptr;
+    // Optional: switched off once the coin has shrunk to nothing.
+    engine::Animator* _animator = nullptr;
+    engine::SpriteRenderer* _renderer = nullptr;
     float _timeCollector = 0.0f;
     // Made with the coin, so that picking it up allocates nothing.
     std::optional<engine::Routine> _preparedDisappear;

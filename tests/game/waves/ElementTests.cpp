@@ -7,6 +7,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/WeakRef.h"
 #include "game/analytics/IAnalyticEvents.h"
 #include "game/character/MainCharacterBehaviour.h"
@@ -154,6 +155,7 @@ TEST_F(CharacterTest, ACoinFillsThePurseByOneHopsAndShrinksToNothingAndStays) {
     EXPECT_FLOAT_EQ(coin.GetTransform().Position().y, landing) << "and comes down where it stood";
     EXPECT_NEAR(vanishedAt - collectedAt, coin.GetComponent<CollectibleCoin>()->disappearingTimeOnCollected, 1.5 / 60);
     EXPECT_EQ(coin.GetTransform().LocalScale().y, 0.0f);
+    EXPECT_FALSE(coin.GetComponent<engine::SpriteRenderer>()->Enabled()) << "nothing left to draw";
     EXPECT_FALSE(collider.Enabled());
 
     // Walking away and back through it changes nothing.
@@ -162,6 +164,24 @@ TEST_F(CharacterTest, ACoinFillsThePurseByOneHopsAndShrinksToNothingAndStays) {
     PutCharacterAt(coin.GetTransform().Position().x);
     Tick(3);
     EXPECT_EQ(progress->CollectedCoinsDuringMatch(), 1);
+}
+
+TEST_F(CharacterTest, ACoinWithoutAShrinkTimeStaysInSightAtFullSize) {
+    for (const float shrink : {0.0f, -1.0f}) {
+        SCOPED_TRACE("disappearingTimeOnCollected " + std::to_string(shrink));
+        const int before = progress->CollectedCoinsDuringMatch();
+        engine::SceneObject& coin = Make("templates/coin.json");
+        coin.GetComponent<CollectibleCoin>()->disappearingTimeOnCollected = shrink;
+        const engine::Vec3 size = coin.GetTransform().LocalScale();
+        coin.GetComponent<SpawnerBase>()->Spawn(CharacterX(), -3.0f);
+        ASSERT_TRUE(TickUntil([&] { return progress->CollectedCoinsDuringMatch() == before + 1; }, 5.0));
+        TickSeconds(2.0);
+        EXPECT_EQ(coin.GetTransform().LocalScale().x, size.x);
+        EXPECT_EQ(coin.GetTransform().LocalScale().y, size.y);
+        EXPECT_TRUE(coin.GetComponent<engine::SpriteRenderer>()->Enabled());
+        scene.Destroy(coin);
+        Tick();
+    }
 }
 
 TEST_F(CharacterTest, APumpkinTouchedBeforeItsEntryEndsIsNotCollected) {
