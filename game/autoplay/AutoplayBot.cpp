@@ -46,9 +46,9 @@ constexpr double TapSpacingSeconds = 0.6;
 constexpr std::int64_t SearchEveryTicks = 30;
 constexpr std::int64_t ButtonSearchEveryTicks = 5;
 
-// The look-ahead, in ticks; the moments at which a plan's second press may come, and how long
+// The look-ahead, in ticks (two seconds and a little); the moments at which a plan's second press may come, and how long
 // after it a third one.
-constexpr int Horizon = 96;
+constexpr int Horizon = 132;
 constexpr std::array<int, 6> SecondPressAt{4, 8, 14, 20, 30, 45};
 constexpr std::array<int, 3> ThirdPressAfter{8, 16, 30};
 // A side entry's collider may come on a little before the bot expects it; it keeps clear of
@@ -285,7 +285,7 @@ struct AutoplayBot::Stage {
 };
 
 // The bot's look-ahead. Each tick it runs a copy of the character's motion for every plan of
-// at most two presses (now or not, then one more at a few later moments) against where the
+// a few presses (now or not, then one or two more at a few later moments) against where the
 // spawned objects will be, and keeps the plan that stays alive longest, then picks up most,
 // then keeps the most room. Only the plan's first press is made; the next tick plans again.
 struct AutoplayBot::Planner {

@@ -1,7 +1,7 @@
 // A player that is not a person: it plays only through the input a person has (pressing the
 // left or the right half of the screen, tapping buttons), and looks at the stage to choose
 // when, as a person looks at the screen. Two kinds:
-//   - the bot looks a second and a half ahead: it tries a few dozen short press plans on a
+//   - the bot looks two seconds ahead: it tries a few dozen short press plans on a
 //     copy of the character's motion (run, wall turns, the jump arc) against where the ghosts
 //     and pickups will be, and presses for the plan that lives and picks up most;
 //   - the random presser stands in for a new player: it presses a random half at random

@@ -323,7 +323,7 @@ def main(argv: list[str]) -> int:
             "# Balance",
             "",
             "Measured by playing headless games with the two autoplay players: the bot, which looks a "
-            "second and a half ahead and presses to jump ghosts, turn away from them and pick things up, "
+            "two seconds ahead and presses to jump ghosts, turn away from them and pick things up, "
             "and the random presser, which presses a random half at random moments and stands in for a new "
             "player. Every run starts from a fresh data folder, so the first game of each run is a new "
             "player's first game; later games of a run keep the coins won before (and pay continues with them).",
