@@ -443,6 +443,9 @@ TEST_F(GameFlowScenario, TheFeedbackAndStoreLinksAreOpenedExactlyAsBuilt) {
     const std::string store = "https://" + std::string(settings::StoreHost) + "/store/apps/details?id=" +
                               std::string(settings::PackageId);
     EXPECT_EQ(run.report.at("links"), json::array({email, store}));
+    // The menu's music at the scene's menu volume, written as the scene gives it.
+    EXPECT_EQ(run.report.at("music").at("clip"), "music/menu_loop.ogg");
+    EXPECT_EQ(run.report.at("music").at("volume"), 0.6);
     // A menu button is not a game: nothing started.
     EXPECT_TRUE(run.report.at("games").empty());
     EXPECT_FALSE(run.Any([](const Sample& s) { return s.wave != 0; }));
