@@ -108,11 +108,9 @@ bool SdlBackend::OpenWindow(int width, int height, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         m_gamepadsReady = true;
     else
-        Log::Error("No gamepads, playing with keys, mouse and touch: {}", SDL_GetError());
+        Log::Info("No gamepads, playing with keys, mouse and touch: {}", SDL_GetError());
     return true;
 }
-
-void SdlBackend::WindowSize(int& width, int& height) const { SDL_GetWindowSize(m_window, &width, &height); }
 
 void SdlBackend::OpenGamepad(int deviceIndex) {
     if (!m_gamepadsReady || !SDL_IsGameController(deviceIndex)) return;

@@ -56,9 +56,6 @@ public:
     bool HasVsync() const { return m_vsync; }
     int GamepadCount() const { return static_cast<int>(m_gamepads.size()); }
     bool IsFullscreen() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
-    // The window's size in points, which differs from the screen (drawable pixels) on a
-    // high-DPI display.
-    void WindowSize(int& width, int& height) const;
 
 private:
     SdlBackend() = default;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <sstream>
@@ -23,6 +24,16 @@ std::string ReadFile(const fs::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The environment of a windowed run on the display. Under the address sanitizer, its leak check
+// is off for that run only: D-Bus and the GL driver that a real window loads keep allocations to
+// the end that LeakSanitizer reports as leaks. The game's own code is leak-checked by the
+// headless runs and by the window tests over SDL's dummy video driver.
+std::vector<std::string> WindowEnvironment(const VirtualDisplay& display) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return EnvironmentWith({"DISPLAY=" + display.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                            std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0"});
 }
 
 std::vector<std::string> GameArgs(const fs::path& folder, const std::string& name) {
@@ -125,8 +136,7 @@ TEST(WindowSmokeTest, TheRealWindowShowsTheStageAndTheCharacterWhileTheBotPlays)
 
     TempFolder folder("window-smoke");
     const fs::path log = folder.Path() / "window.log";
-    Process game(GameArgs(folder.Path(), "window"),
-                 EnvironmentWith({"DISPLAY=" + display.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}), log);
+    Process game(GameArgs(folder.Path(), "window"), WindowEnvironment(display), log);
     ASSERT_GT(game.Pid(), 0) << game.Error();
     // Four seconds of game time take about four seconds in a window; the rest is slack for a
     // busy machine. A window that stops ticking (paused for good) ends here, killed.
@@ -207,7 +217,7 @@ TEST(WindowSmokeTest, TheGameStandsStillWhileAnotherWindowHasTheFocus) {
     const fs::path log = folder.Path() / "focus.log";
     Process game({MURK_BINARY, "--autoplay", "--seed", "7", "--quit-after", "600", "--data-dir",
                   (folder.Path() / "data").string(), "--report", (folder.Path() / "focus.json").string()},
-                 EnvironmentWith({"DISPLAY=" + display.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}), log);
+                 WindowEnvironment(display), log);
     ASSERT_GT(game.Pid(), 0) << game.Error();
     ASSERT_TRUE(WaitForText(log, "Renderer: ", std::chrono::seconds(30))) << ReadFile(log);
     XFocus::Window window = 0;
