@@ -211,6 +211,37 @@ def write_svg(path: Path, curves: dict[str, list[float]], endless_from: int | No
     path.write_text("\n".join(out) + "\n")
 
 
+def aims(by_kind: dict[str, list[Game]], endless_from: int | None) -> list[str]:
+    """The tuning aims, each with the figure that answers it."""
+    out = []
+    first = [g.seconds for g in by_kind.get("random", []) if g.index == 0 and g.seconds is not None]
+    if first:
+        out.append(f"- A new player's first game lasts about half a minute: the random presser's first games "
+                   f"last {statistics.median(first):.1f} s (median).")
+    bot = by_kind.get("bot", [])
+    if bot and endless_from:
+        median_wave = statistics.median(g.wave for g in bot)
+        verdict = "reaches" if median_wave >= endless_from else "does not reach"
+        out.append(f"- The bot's median game {verdict} the endless waves: it ends at wave {median_wave:g}; "
+                   f"the endless waves begin at wave {endless_from}.")
+    for kind, games in by_kind.items():
+        if not games or not endless_from:
+            continue
+        # Per pair of endless waves: of the games that reached the pair, the share that ended in it.
+        steps = []
+        top = max(g.wave for g in games)
+        for start in range(endless_from, top + 1, 2):
+            reached = [g for g in games if g.wave >= start]
+            if len(reached) < 5:
+                break
+            ended = sum(1 for g in reached if g.wave <= start + 1)
+            steps.append(f"{start}–{start + 1}: {100 * ended / len(reached):.0f}%")
+        if steps:
+            out.append(f"- The endless waves get harder ({KIND_LABELS[kind]}: share of the games reaching these "
+                       f"waves that end in them, with at least five games reaching): " + ", ".join(steps) + ".")
+    return out
+
+
 def git_revision() -> str:
     try:
         done = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True, cwd=ROOT)
@@ -350,6 +381,9 @@ def main(argv: list[str]) -> int:
                 lines.append(f"{unfinished[kind]} {kind} games were still running when their run ended and are left out.")
         if any(unfinished.values()):
             lines.append("")
+        if errors:
+            lines += [f"The game logged {errors} error lines over all runs.", ""]
+        lines += ["## Against the aims", "", *aims(by_kind, endless_from), ""]
         lines += [
             "## Survival against wave",
             "",
