@@ -5,6 +5,7 @@
 #include "game/audio/AudioComponents.h"
 #include "game/elements/ElementComponents.h"
 #include "game/generic/CameraAutoAdjust.h"
+#include "game/generic/CanvasAutoFit.h"
 #include "game/generic/GameContextRoot.h"
 #include "game/player/PlayerComponents.h"
 #include "game/ui/UiComponents.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents(engine::ComponentCatalogue& catalogue) {
     RegisterUiComponents(catalogue);
     RegisterAudioComponents(catalogue);
     catalogue.Register<CameraAutoAdjust>("CameraAutoAdjust");
+    catalogue.Register<CanvasAutoFit>("CanvasAutoFit");
     catalogue.Register<GameContextRoot>("GameContextRoot");
 }
 
