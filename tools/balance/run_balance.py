@@ -345,6 +345,12 @@ def main(argv: list[str]) -> int:
     if errors:
         print(f"the game logged {errors} error lines over all runs")
 
+    if failures:
+        # A table from part of the runs would read as the measure of the game; the last good
+        # one is kept instead.
+        print(f"run_balance: {len(failures)} runs gave no report; {args.markdown or 'the table'} and "
+              f"{args.svg or 'the plot'} are left as they were", file=sys.stderr)
+        return 1
     command = "python3 tools/balance/run_balance.py " + " ".join(shlex.quote(a) for a in argv)
     if args.markdown:
         markdown = Path(args.markdown)
@@ -401,7 +407,7 @@ def main(argv: list[str]) -> int:
         svg.parent.mkdir(parents=True, exist_ok=True)
         write_svg(svg, curves, endless_from, "Murkhollow: games still alive at each wave")
         print(f"wrote {svg}")
-    return 1 if failures else 0
+    return 0
 
 
 if __name__ == "__main__":
