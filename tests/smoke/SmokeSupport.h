@@ -185,6 +185,14 @@ public:
         m_display = ":" + number.substr(0, number.find('\n'));
     }
 
+    // Ended with SIGTERM, so the server removes its socket and lock file; killed only when it
+    // does not end.
+    ~VirtualDisplay() {
+        if (m_server) m_server->Terminate(std::chrono::seconds(5));
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
     bool Ready() const { return !m_display.empty(); }
     const std::string& Display() const { return m_display; }
     const std::string& Error() const { return m_error; }
