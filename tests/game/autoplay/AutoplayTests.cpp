@@ -1,8 +1,9 @@
 // The autoplay players on a small stage of their own (tests/data/autoplay/stage.json: walls,
 // the character with the touch input and the player's rules, the wave scheduler's object, and
 // the menu's and panels' buttons): the bot lives through ghosts that kill a character left to
-// itself, it taps the button each screen asks for and nothing while the character runs, and
-// the random presser presses the same way for the same seed.
+// itself and jumps for a pumpkin out of the running's reach, it taps the button each screen asks
+// for and nothing while the character runs, and the random presser presses the same way for the
+// same seed.
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
@@ -51,6 +52,7 @@ const engine::ComponentCatalogue& Catalogue() {
 // The rows and sides of the game's waves (templates/waves.json).
 constexpr float LowRow = -2.55f;
 constexpr float MidRow = -1.65f;
+constexpr float TopRow = -0.75f;
 constexpr float HiddenX = 5.5f;
 constexpr float StopX = 3.6f;
 
@@ -110,6 +112,15 @@ public:
         const float side = fromRight ? 1.0f : -1.0f;
         ghost.GetComponent<LateralSpawner>()->Spawn(fromRight ? Direction::Left : Direction::Right, row, side * HiddenX,
                                                     side * StopX);
+    }
+
+    // A flying pumpkin on the top row, which only a jump reaches.
+    void SendFlyingPumpkin(bool fromRight) {
+        engine::SceneObject& pumpkin =
+            scene.Instantiate(engine::Assets::GetTemplate("templates/flying_pumpkin.json"), scene.Find("Spawning"));
+        const float side = fromRight ? 1.0f : -1.0f;
+        pumpkin.GetComponent<LateralSpawner>()->Spawn(fromRight ? Direction::Left : Direction::Right, TopRow,
+                                                      side * HiddenX, side * StopX);
     }
 
     // One tick as the loop runs it: the player's input first.
@@ -185,6 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
                       GhostCase{"AGhostEverySecond",
                                 {{0.0, LowRow, true}, {1.0, LowRow, false}, {2.0, MidRow, true}, {3.0, LowRow, true}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BotForPickups, JumpsForAFlyingPumpkinTheCharacterLeftToItselfRunsUnder) {
+    const auto score = [](bool withBot) {
+        World world;
+        if (withBot) world.WithPlayer(AutoplayKind::Bot);
+        world.controller->Play(true);
+        world.SendFlyingPumpkin(true);
+        world.Run(6.0);
+        return world.progress->CurrentScore();
+    };
+    EXPECT_EQ(score(false), 0);
+    EXPECT_GT(score(true), 0);
+}
 
 struct ScreenCase {
     const char* name;
