@@ -366,6 +366,17 @@ TEST_F(GameFlowScenario, AReturningPlayerPaysToContinueTheSameWaveAndTheSecondDe
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.report.at("errors"), 0);
 
+    // Up to the answer the two runs are one game, tick for tick.
+    ASSERT_GT(first.samples.back().time, pay);
+    for (std::size_t i = 0; i < run.samples.size() && run.samples[i].time < pay; ++i) {
+        const Sample &a = first.samples.at(i), &b = run.samples[i];
+        ASSERT_EQ(a.time, b.time);
+        ASSERT_EQ(a.characterX, b.characterX) << "at " << a.time;
+        ASSERT_EQ(a.dead, b.dead) << "at " << a.time;
+        ASSERT_EQ(a.wave, b.wave) << "at " << a.time;
+        ASSERT_EQ(a.coinText, b.coinText) << "at " << a.time;
+    }
+
     // No explanation and no hint for a player this good; play starts with the Play press.
     EXPECT_FALSE(run.Any([](const Sample& s) { return s.explainOpen || s.hintShown; }));
     const Sample* waves = run.First([](const Sample& s) { return s.wave == 1; });
