@@ -14,6 +14,8 @@
 
 namespace murk {
 
+// One game of the run, from the moment its waves and character started; a game still under way
+// when the run ends is listed with its values of that moment.
 struct GameSummary {
     int score = 0;
     int coinsCollected = 0;
