@@ -46,8 +46,8 @@ constexpr double TapSpacingSeconds = 0.6;
 constexpr std::int64_t SearchEveryTicks = 30;
 constexpr std::int64_t ButtonSearchEveryTicks = 5;
 
-// The look-ahead, in ticks (two seconds and a little); the moments at which a plan's second press may come, and how long
-// after it a third one.
+// The look-ahead, in ticks (two seconds and a little); the moments at which a plan's second
+// press may come, and how long after it a third one.
 constexpr int Horizon = 132;
 constexpr std::array<int, 6> SecondPressAt{4, 8, 14, 20, 30, 45};
 constexpr std::array<int, 3> ThirdPressAfter{8, 16, 30};
@@ -230,8 +230,7 @@ struct AutoplayBot::Stage {
             });
         }
 
-        if (MainCharacterBehaviour* c = Character()) {
-            (void)c;
+        if (Character()) {
             const bool jumping = jump->IsJumping();
             // Seen one tick late: the jump began in the tick that has just run.
             if (jumping && !wasJumping) jumpStartTick = now;
