@@ -55,10 +55,18 @@ void Scene::Destroy(SceneObject& object) {
     if (object.m_destroyed) return;
     // Everything in the subtree is marked (weak refs empty, routines ended) before the first
     // OnDestroy runs, so no OnDestroy can reach a half-destroyed sibling through a weak ref.
-    std::vector<Component*> dying;
-    MarkDestroyed(object, dying);
+    // The list is the scene's own, reused: an OnDestroy that destroys more appends after this
+    // call's part and takes its own part off again before returning.
+    const std::size_t first = m_dying.size();
+    MarkDestroyed(object, m_dying);
     m_hasDestroyed = true;
-    for (Component* c : dying) c->OnDestroy();
+    struct Restore {
+        std::vector<Component*>& dying;
+        std::size_t size;
+        ~Restore() { dying.resize(size); }
+    } restore{m_dying, first};
+    const std::size_t end = m_dying.size();
+    for (std::size_t i = first; i < end; ++i) m_dying[i]->OnDestroy();
 }
 
 void Scene::MarkDestroyed(SceneObject& object, std::vector<Component*>& dying) {
@@ -140,8 +148,9 @@ void Scene::FreeDestroyed() {
         if (o->m_destroyed && o->m_parent && !o->m_parent->m_destroyed)
             std::erase(o->m_parent->m_children, o.get());
 
-    // Moved out first: the destructors run outside any walk over m_objects.
-    std::vector<std::unique_ptr<SceneObject>> freed;
+    // Moved out first: the destructors run outside any walk over m_objects. The list is kept
+    // for the next destruction, so a tick that destroys allocates nothing of its own.
+    std::vector<std::unique_ptr<SceneObject>>& freed = m_freed;
     for (auto& o : m_objects)
         if (o->m_destroyed) freed.push_back(std::move(o));
     std::erase(m_objects, nullptr);

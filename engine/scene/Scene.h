@@ -68,6 +68,8 @@ private:
     void RunFrames(std::size_t count);
 
     std::vector<Component*> m_awaitingFirstFrame;  // created, first frame not run yet (null: gone)
+    std::vector<Component*> m_dying;                // Destroy's list of OnDestroy calls to make
+    std::vector<std::unique_ptr<SceneObject>> m_freed;  // step 7's objects to free
     bool m_hasDestroyed = false;                   // something waits for step 7
 
     std::vector<std::unique_ptr<SceneObject>> m_objects;

@@ -215,6 +215,37 @@ TEST_F(SceneTest, DestroyingTheSceneDestroysEveryLiveComponentOnce) {
     EXPECT_THAT(trace, ElementsAre("a destroy", "b destroy"));
 }
 
+// An OnDestroy that destroys another object: that object's components hear OnDestroy inside the
+// call, once each, and the first destruction then goes on with the rest of its own subtree.
+struct DestroysOnDestroy : Recorder {
+    DestroysOnDestroy(Trace* t, std::string n, SceneObject* other) : Recorder(t, std::move(n)), target(other) {}
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        GetScene().Destroy(*target);
+    }
+    SceneObject* target;
+};
+
+TEST_F(SceneTest, AnOnDestroyMayDestroyAnotherObjectAndEveryComponentHearsOnce) {
+    SceneObject& other = scene.CreateObject("Other");
+    Add(other, "other 1");
+    Add(other, "other 2");
+    SceneObject& first = scene.CreateObject("First");
+    first.AddComponent<DestroysOnDestroy>(&trace, "first", &other);
+    Add(scene.CreateObject("Child", &first), "child");
+    Add(first, "first 2");
+    trace.clear();
+    scene.Destroy(first);
+    EXPECT_THAT(trace, ElementsAre("first destroy", "other 1 destroy", "other 2 destroy", "first 2 destroy", "child destroy"));
+    scene.Tick();
+    EXPECT_TRUE(scene.Roots().empty());
+    trace.clear();
+    SceneObject& again = scene.CreateObject("Again");
+    Add(again, "again");
+    scene.Destroy(again);
+    EXPECT_THAT(trace, ElementsAre("again create", "again destroy")) << "the reused list starts empty";
+}
+
 struct Marker {
     virtual ~Marker() = default;
 };
