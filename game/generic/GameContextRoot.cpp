@@ -20,10 +20,11 @@ namespace murk {
 namespace {
 constexpr float MenuDelayAfterGameOverSeconds = 0.5f;
 
-// Empties a slot only if it still holds what this root put there.
-template <typename T, typename U>
-void ClearSlotIfHolding(U* service) {
-    if (ServiceLocator<T>::Service == static_cast<T*>(service)) ServiceLocator<T>::Service = nullptr;
+// Empties a slot only if it still holds what this root put there. Compares the pointer values
+// kept when the slot was written, so nothing is read from an object already freed.
+template <typename T>
+void ClearSlotIfHolding(const T* written) {
+    if (written && ServiceLocator<T>::Service == written) ServiceLocator<T>::Service = nullptr;
 }
 }  // namespace
 
@@ -39,6 +40,7 @@ GameContextRoot::GameContextRoot() = default;
 
 // The player's rules go first: they hold references to the progress record.
 GameContextRoot::~GameContextRoot() {
+    ReleaseServiceSlots();  // also when a failed creation step meant no OnDestroy
     _playerController.reset();
     _playerProgress.reset();
     _playerSocialPlatform.reset();
@@ -64,16 +66,23 @@ void GameContextRoot::OnCreate() {
 }
 
 void GameContextRoot::OnDestroy() {
-    if (!_playerController) return;  // the composition never ran (the scene did not load)
-    _uiMenuController->OnPlayRequested().Unsubscribe(this, &GameContextRoot::StartGame);
-    _playerController->OnCharacterDead().Unsubscribe(this, &GameContextRoot::OnCharacterDead);
-    _playerController->OnCharacterRespawned().Unsubscribe(this, &GameContextRoot::OnContinueGameAfterDeath);
-    _playerController->OnGameOver().Unsubscribe(this, &GameContextRoot::GameOver);
-    // The slots outlive the scene (a test may run the game again in the same process): they
-    // must not keep pointing at components and sinks about to be freed.
-    ClearSlotIfHolding<IWaveInfoService>(_spawningSystem);
-    ClearSlotIfHolding<IAudioService>(_audioService);
-    ClearSlotIfHolding<IAnalyticEvents>(_fakeAnalyticEvents.get());
+    // Unsubscribing what was never subscribed is harmless, should the composition have stopped
+    // half-way on a scene it refused.
+    if (_playerController) {
+        _uiMenuController->OnPlayRequested().Unsubscribe(this, &GameContextRoot::StartGame);
+        _playerController->OnCharacterDead().Unsubscribe(this, &GameContextRoot::OnCharacterDead);
+        _playerController->OnCharacterRespawned().Unsubscribe(this, &GameContextRoot::OnContinueGameAfterDeath);
+        _playerController->OnGameOver().Unsubscribe(this, &GameContextRoot::GameOver);
+    }
+    ReleaseServiceSlots();
+}
+
+// The slots outlive the scene (a test may run the game again in the same process): they must
+// not keep pointing at components and sinks about to be freed.
+void GameContextRoot::ReleaseServiceSlots() {
+    ClearSlotIfHolding(_writtenWaveInfo);
+    ClearSlotIfHolding(_writtenAudio);
+    ClearSlotIfHolding(_writtenAnalytics);
 }
 
 // A scene that leaves one of them out cannot be played; say which instead of crashing on it.
@@ -86,10 +95,10 @@ void GameContextRoot::RequireReferences() const {
 }
 
 engine::Task<> GameContextRoot::SetupServices() {
-    ServiceLocator<IWaveInfoService>::Service = _spawningSystem;
-    ServiceLocator<IAudioService>::Service = _audioService;
+    _writtenWaveInfo = ServiceLocator<IWaveInfoService>::Service = _spawningSystem;
+    _writtenAudio = ServiceLocator<IAudioService>::Service = _audioService;
     _fakeAnalyticEvents = std::make_unique<FakeAnalyticEvents>();
-    ServiceLocator<IAnalyticEvents>::Service = _fakeAnalyticEvents.get();
+    _writtenAnalytics = ServiceLocator<IAnalyticEvents>::Service = _fakeAnalyticEvents.get();
     // The setup installs the sending sink itself when it succeeds; a failure leaves the no-op
     // sink in place and its error in this task's result, which nobody reads but the log.
     co_await AnalyticsBootstrap::SetupAnalyticsAsync();

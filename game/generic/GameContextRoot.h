@@ -26,6 +26,9 @@ namespace murk {
 
 class AudioService;
 class FakeAnalyticEvents;
+class IAnalyticEvents;
+class IAudioService;
+class IWaveInfoService;
 class IPlayerSocialPlatform;
 class InGameUIController;
 class MainCharacterBehaviour;
@@ -65,6 +68,7 @@ public:
 
 private:
     void RequireReferences() const;
+    void ReleaseServiceSlots();
     engine::Task<> SetupServices();
     void StartGame();
     engine::Task<> StartGameAfterDelay(bool startFromBeginning);
@@ -75,6 +79,10 @@ private:
     GameRecord Snapshot(GameRecord record) const;
 
     std::unique_ptr<FakeAnalyticEvents> _fakeAnalyticEvents;
+    // What this root wrote into the service slots, so it empties only its own.
+    const IWaveInfoService* _writtenWaveInfo = nullptr;
+    const IAudioService* _writtenAudio = nullptr;
+    const IAnalyticEvents* _writtenAnalytics = nullptr;
     std::unique_ptr<IPlayerSocialPlatform> _playerSocialPlatform;
     std::unique_ptr<PlayerProgress> _playerProgress;
     std::unique_ptr<PlayerController> _playerController;
