@@ -1,5 +1,5 @@
-// Private to the loader: scene data as parsed and checked (ObjectSpec), and the builder that
-// turns a spec into objects in three passes -- make every component and read its fields, resolve
+// Private to the loader: scene data as parsed and checked (ObjectDesc), and the builder that
+// turns such a description into objects in three passes -- make every component and read its fields, resolve
 // the references once the whole tree is known, and only then put the objects into the scene.
 // Because nothing touches the scene before the last pass, a broken file leaves the scene as it
 // was, and no component ever runs code on half-read data.
@@ -31,7 +31,7 @@ struct ComponentSpec {
     bool enabled = true;
 };
 
-struct ObjectSpec {
+struct ObjectDesc {
     std::string file;     // as shown in messages: "assets/templates/ghost.json"
     std::string pointer;  // the object's JSON pointer in that file
     std::string name = "Object";
@@ -41,7 +41,7 @@ struct ObjectSpec {
     Vec3 scale{1.0f, 1.0f, 1.0f};
     float rotation = 0.0f;
     std::vector<ComponentSpec> components;
-    std::vector<ObjectSpec> children;
+    std::vector<ObjectDesc> children;
 
     // An instance of a template placed here; the values above that the file gives override the
     // template root's.
@@ -54,7 +54,7 @@ struct ObjectSpec {
 nlohmann::json ReadJsonFile(std::string_view relativePath, std::string_view kindOfFile);
 
 // Parses one object (and its subtree); template instances load their template.
-ObjectSpec ParseObject(const nlohmann::json& value, FieldReader& reader, const ComponentCatalogue& catalogue);
+ObjectDesc ParseObject(const nlohmann::json& value, FieldReader& reader, const ComponentCatalogue& catalogue);
 
 // The template cache behind Assets::GetTemplate (checked when first loaded, with the catalogue of
 // the scene being loaded, or the global one outside a load).
@@ -94,7 +94,7 @@ public:
     ~TreeBuilder();
 
     // Pass 1: a scene's roots resolve their references from the scene's roots...
-    void AddSceneRoot(const ObjectSpec& spec);
+    void AddSceneRoot(const ObjectDesc& desc);
     // ...a template instance's from its own root.
     void AddTemplateRoot(const ObjectTemplate& objectTemplate);
     // Pass 2: component references; throws SceneDataError naming the field that does not resolve.
@@ -106,9 +106,9 @@ public:
     const std::vector<std::unique_ptr<BuildNode>>& Roots() const { return m_roots; }
 
 private:
-    std::unique_ptr<BuildNode> Build(const ObjectSpec& spec, const void* scope);
-    std::unique_ptr<BuildNode> BuildInstance(const ObjectSpec* site, const ObjectTemplate& objectTemplate);
-    void ReadComponents(BuildNode& node, const ObjectSpec& spec, const void* scope);
+    std::unique_ptr<BuildNode> Build(const ObjectDesc& desc, const void* scope);
+    std::unique_ptr<BuildNode> BuildInstance(const ObjectDesc* site, const ObjectTemplate& objectTemplate);
+    void ReadComponents(BuildNode& node, const ObjectDesc& desc, const void* scope);
     bool Find(const FieldReader::PendingReference& reference, ReferenceTarget& target, std::vector<Component*>& scratch) const;
     void Resolve(bool objectReferences);
     void AttachNode(Scene& scene, BuildNode& node, SceneObject* parent, std::vector<Component*>& created);
@@ -123,7 +123,7 @@ private:
 struct ObjectTemplate::Data {
     std::string path;  // as asked for: "templates/ghost.json"
     nlohmann::json document;
-    detail::ObjectSpec root;
+    detail::ObjectDesc root;
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ void LoadScene(Scene& scene, const std::string& path, const ComponentCatalogue& 
     if (!document.is_object()) reader.Expected("a scene {\"sortingLayers\": [...], \"objects\": [...]}", document);
     std::vector<std::string> layers;
     bool hasLayers = false;
-    std::vector<detail::ObjectSpec> roots;
+    std::vector<detail::ObjectDesc> roots;
     for (const auto& [key, member] : document.items()) {
         FieldReader::Step step(reader, key);
         if (key == "sortingLayers") {

@@ -1,4 +1,4 @@
-// Scene data from JSON text to checked specs: the objects' own keys (name, tag, active,
+// Scene data from JSON text to checked descs: the objects' own keys (name, tag, active,
 // transform, components, children, template instances) and the component types by name.
 // Component fields are read later, by the builder, with the same reader and the same messages.
 #include "engine/data/Assets.h"
@@ -37,23 +37,23 @@ std::string DescribeParseError(const std::string& text, const nlohmann::json::pa
     return fmt::format("line {}, column {}: invalid JSON: {}", line, column, reason);
 }
 
-void ParseTransform(const nlohmann::json& value, FieldReader& reader, ObjectSpec& spec) {
+void ParseTransform(const nlohmann::json& value, FieldReader& reader, ObjectDesc& desc) {
     reader.ForEachMember(
         value,
         [&](const std::string& key, const nlohmann::json& member) {
             FieldReader::Step step(reader, key);
             if (key == "position") {
-                reader.Read(member, spec.position);
-                spec.hasPosition = true;
+                reader.Read(member, desc.position);
+                desc.hasPosition = true;
             } else if (key == "scale") {
-                reader.Read(member, spec.scale);
-                if (member.size() == 2) spec.scale.z = 1.0f;  // [x, y] leaves depth alone
-                spec.hasScale = true;
+                reader.Read(member, desc.scale);
+                if (member.size() == 2) desc.scale.z = 1.0f;  // [x, y] leaves depth alone
+                desc.hasScale = true;
             } else if (key == "rotation") {
                 double degrees = 0;
                 reader.ReadNumber(member, degrees);
-                spec.rotation = static_cast<float>(degrees);
-                spec.hasRotation = true;
+                desc.rotation = static_cast<float>(degrees);
+                desc.hasRotation = true;
             } else {
                 reader.Fail(fmt::format("unknown field \"{}\" of a transform (its fields: position, scale, rotation)", key));
             }
@@ -63,23 +63,23 @@ void ParseTransform(const nlohmann::json& value, FieldReader& reader, ObjectSpec
 
 ComponentSpec ParseComponent(const nlohmann::json& value, FieldReader& reader, const ComponentCatalogue& catalogue) {
     if (!value.is_object()) reader.Expected("a component {\"type\": \"...\", ...}", value);
-    ComponentSpec spec;
-    spec.pointer = reader.Pointer();
-    spec.fields = &value;
+    ComponentSpec desc;
+    desc.pointer = reader.Pointer();
+    desc.fields = &value;
     const auto type = value.find("type");
     if (type == value.end()) reader.Fail("a component needs its \"type\"");
     {
         FieldReader::Step step(reader, "type");
         std::string name;
         reader.Read(*type, name);
-        spec.entry = catalogue.Find(name);
-        if (!spec.entry) reader.Fail(fmt::format("unknown component type \"{}\"", name));
+        desc.entry = catalogue.Find(name);
+        if (!desc.entry) reader.Fail(fmt::format("unknown component type \"{}\"", name));
     }
     if (const auto enabled = value.find("enabled"); enabled != value.end()) {
         FieldReader::Step step(reader, "enabled");
-        reader.Read(*enabled, spec.enabled);
+        reader.Read(*enabled, desc.enabled);
     }
-    return spec;
+    return desc;
 }
 
 }  // namespace
@@ -102,42 +102,42 @@ nlohmann::json ReadJsonFile(std::string_view relativePath, std::string_view kind
     }
 }
 
-ObjectSpec ParseObject(const nlohmann::json& value, FieldReader& reader, const ComponentCatalogue& catalogue) {
+ObjectDesc ParseObject(const nlohmann::json& value, FieldReader& reader, const ComponentCatalogue& catalogue) {
     if (!value.is_object()) reader.Expected("a scene object {\"name\": ..., \"components\": [...]}", value);
-    ObjectSpec spec;
-    spec.file = reader.File();
-    spec.pointer = reader.Pointer();
+    ObjectDesc desc;
+    desc.file = reader.File();
+    desc.pointer = reader.Pointer();
     const bool isInstance = value.contains("template");
     for (const auto& [key, member] : value.items()) {
         FieldReader::Step step(reader, key);
         if (key == "name") {
-            reader.Read(member, spec.name);
-            spec.hasName = true;
+            reader.Read(member, desc.name);
+            desc.hasName = true;
         } else if (key == "tag") {
-            reader.Read(member, spec.tag);
-            spec.hasTag = true;
+            reader.Read(member, desc.tag);
+            desc.hasTag = true;
         } else if (key == "active") {
-            reader.Read(member, spec.active);
-            spec.hasActive = true;
+            reader.Read(member, desc.active);
+            desc.hasActive = true;
         } else if (key == "transform") {
-            ParseTransform(member, reader, spec);
+            ParseTransform(member, reader, desc);
         } else if (key == "components" && !isInstance) {
             const std::size_t count = reader.ArraySize(member, "an array of components");
             for (std::size_t i = 0; i < count; ++i) {
                 FieldReader::Step index(reader, i);
-                spec.components.push_back(ParseComponent(member[i], reader, catalogue));
+                desc.components.push_back(ParseComponent(member[i], reader, catalogue));
             }
         } else if (key == "children" && !isInstance) {
             const std::size_t count = reader.ArraySize(member, "an array of scene objects");
             for (std::size_t i = 0; i < count; ++i) {
                 FieldReader::Step index(reader, i);
-                spec.children.push_back(ParseObject(member[i], reader, catalogue));
+                desc.children.push_back(ParseObject(member[i], reader, catalogue));
             }
         } else if (key == "template") {
             std::string path;
             reader.Read(member, path);
             try {
-                spec.instanceOf = &LoadTemplate(path);
+                desc.instanceOf = &LoadTemplate(path);
             } catch (const SceneDataError&) {
                 throw;
             } catch (const std::exception& error) {
@@ -149,7 +149,7 @@ ObjectSpec ParseObject(const nlohmann::json& value, FieldReader& reader, const C
             reader.Fail(fmt::format("unknown field \"{}\" of a scene object (its fields: name, tag, active, transform, components, children)", key));
         }
     }
-    return spec;
+    return desc;
 }
 
 }  // namespace engine::detail

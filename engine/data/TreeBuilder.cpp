@@ -39,28 +39,28 @@ const BuildNode* Descend(const BuildNode* node, std::string_view path) {
 TreeBuilder::TreeBuilder(Scene* scene) : m_scene(scene), m_reader("") {}
 TreeBuilder::~TreeBuilder() = default;
 
-void TreeBuilder::AddSceneRoot(const ObjectSpec& spec) { m_roots.push_back(Build(spec, kSceneScope)); }
+void TreeBuilder::AddSceneRoot(const ObjectDesc& desc) { m_roots.push_back(Build(desc, kSceneScope)); }
 
 void TreeBuilder::AddTemplateRoot(const ObjectTemplate& objectTemplate) {
     m_roots.push_back(BuildInstance(nullptr, objectTemplate));
 }
 
-std::unique_ptr<BuildNode> TreeBuilder::Build(const ObjectSpec& spec, const void* scope) {
-    if (spec.instanceOf) return BuildInstance(&spec, *spec.instanceOf);
+std::unique_ptr<BuildNode> TreeBuilder::Build(const ObjectDesc& desc, const void* scope) {
+    if (desc.instanceOf) return BuildInstance(&desc, *desc.instanceOf);
     auto node = std::make_unique<BuildNode>();
-    node->name = spec.name;
-    node->tag = spec.tag;
-    node->active = spec.active;
-    node->position = spec.position;
-    node->scale = spec.scale;
-    node->rotation = spec.rotation;
-    ReadComponents(*node, spec, scope);
-    for (const ObjectSpec& child : spec.children) node->children.push_back(Build(child, scope));
+    node->name = desc.name;
+    node->tag = desc.tag;
+    node->active = desc.active;
+    node->position = desc.position;
+    node->scale = desc.scale;
+    node->rotation = desc.rotation;
+    ReadComponents(*node, desc, scope);
+    for (const ObjectDesc& child : desc.children) node->children.push_back(Build(child, scope));
     return node;
 }
 
-std::unique_ptr<BuildNode> TreeBuilder::BuildInstance(const ObjectSpec* site, const ObjectTemplate& objectTemplate) {
-    const ObjectSpec& root = objectTemplate.GetData().root;
+std::unique_ptr<BuildNode> TreeBuilder::BuildInstance(const ObjectDesc* site, const ObjectTemplate& objectTemplate) {
+    const ObjectDesc& root = objectTemplate.GetData().root;
     std::unique_ptr<BuildNode> node;
     if (root.instanceOf) {
         node = BuildInstance(&root, *root.instanceOf);  // a template that is a variant of another
@@ -74,7 +74,7 @@ std::unique_ptr<BuildNode> TreeBuilder::BuildInstance(const ObjectSpec* site, co
         node->rotation = root.rotation;
         const void* scope = node.get();
         ReadComponents(*node, root, scope);
-        for (const ObjectSpec& child : root.children) node->children.push_back(Build(child, scope));
+        for (const ObjectDesc& child : root.children) node->children.push_back(Build(child, scope));
     }
     if (site) {
         if (site->hasName) node->name = site->name;
@@ -87,10 +87,10 @@ std::unique_ptr<BuildNode> TreeBuilder::BuildInstance(const ObjectSpec* site, co
     return node;
 }
 
-void TreeBuilder::ReadComponents(BuildNode& node, const ObjectSpec& spec, const void* scope) {
-    for (const ComponentSpec& componentSpec : spec.components) {
+void TreeBuilder::ReadComponents(BuildNode& node, const ObjectDesc& desc, const void* scope) {
+    for (const ComponentSpec& componentSpec : desc.components) {
         std::unique_ptr<Component> component = componentSpec.entry->create();
-        m_reader.SetFile(spec.file);
+        m_reader.SetFile(desc.file);
         m_reader.SetPointer(componentSpec.pointer);
         m_reader.SetScope(scope);
         componentSpec.entry->readFields(*component, *componentSpec.fields, m_reader);
