@@ -42,9 +42,10 @@ void UITween::Toggle() {
         ApplyScale();
         return;
     }
-    // A panel nobody can see (no duration, or hidden with its parent) closes at once: its
-    // OnFrame would not run to finish the animation.
-    if (duration <= 0.0f || !object.ActiveInHierarchy()) {
+    // A panel nobody can see (no duration, hidden with its parent, or opened and closed again
+    // before a frame moved it) closes at once: its OnFrame would have nothing left to animate,
+    // so nothing would ever deactivate it, and its buttons would stay live while invisible.
+    if (duration <= 0.0f || !object.ActiveInHierarchy() || m_progress == 0.0f) {
         m_progress = 0.0f;
         ApplyScale();
         object.SetActive(false);

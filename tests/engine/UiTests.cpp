@@ -259,6 +259,19 @@ TEST_F(TweenFixture, ToggleMidAnimationReversesFromWhereItIs) {
     EXPECT_FLOAT_EQ(Scale(), 1.0f);
 }
 
+TEST_F(TweenFixture, OpenedAndClosedBeforeAnyFrameIsClosedAtOnce) {
+    // Nothing was shown, so nothing is left to animate: a panel left active here would be
+    // invisible with its buttons still taking touches.
+    tween->Toggle();
+    tween->Toggle();
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_FALSE(tween->IsAnimating());
+    Ticks(1);
+    EXPECT_FALSE(panel->ActiveSelf());
+    tween->Toggle();
+    EXPECT_TRUE(panel->ActiveSelf()) << "it still opens again afterwards";
+}
+
 TEST_F(TweenFixture, ImagesBelowMultiplyTheTweenOpacityIntoTheirAlpha) {
     image->color = {1, 1, 1, 0.8f};
     tween->Toggle();
