@@ -159,6 +159,65 @@ def starting_waves(templates: Path) -> int | None:
     return None
 
 
+def endless_progress(wave: int, starting: int, endless: int) -> float:
+    """How far the endless phase has come at a wave: 0, 0.5 or 1, raised on the last wave of each cycle."""
+    n = wave - starting
+    if n < 0 or endless == 0:
+        return 0.0
+    return min((n // endless) * 0.5, 1.0)
+
+
+def wave_value(info: dict, wave: int) -> tuple[float, float]:
+    """The range a table gives for a wave: drawn in [min, max] for an opening wave, one value after."""
+    starting, endless = info["startingWaveValues"], info["endlessWaveValues"]
+    if wave <= len(starting):
+        entry = starting[wave - 1]
+        return entry["minVal"], entry["maxVal"]
+    entry = endless[(wave - len(starting) - 1) % len(endless)]
+    t = endless_progress(wave, len(starting), len(endless))
+    value = entry["minVal"] + t * (entry["maxVal"] - entry["minVal"])
+    return value, value
+
+
+def waves_table(templates: Path) -> list[str]:
+    """The waves as the tables make them, from the first to the one where every table stands at its maximum."""
+    try:
+        data = json.loads((templates / "waves.json").read_text())
+        parts = {c["type"]: c for c in data["components"]}
+        timing = parts["SpawningSystem"]["waveTimeInfo"]
+        kinds = [(e["objectToSpawnTemplate"]["template"], e["waveSpawnInfo"])
+                 for e in parts["PlatformSpawningSystem"]["_platformSpawners"]]
+        lateral = parts["LateralSpawningSystem"]["lateralSpawners"]
+        rows = parts["LateralSpawningSystem"]["spawningQuotes"]
+        kinds += [(f'{e["objectToSpawnTemplate"]["template"]} (row {e["preferredRow"]}, height {rows[e["preferredRow"]]})',
+                   e["waveSpawnInfo"]) for e in lateral]
+    except (OSError, KeyError, ValueError, IndexError, TypeError):
+        return []
+    starting = len(timing["startingWaveValues"])
+    first_lateral = lateral[0]["waveSpawnInfo"] if lateral else None
+    # Every table has the same lengths in our data; the scheduler's stand for them all.
+    endless = len(timing["endlessWaveValues"])
+    last = starting + 3 * endless - 1
+
+    def count(info: dict, wave: int) -> str:
+        low, high = (int(v // 1) for v in wave_value(info, wave))
+        return str(low) if low == high else f"{low}–{high}"
+
+    names = [Path(name.split(" ")[0]).stem.replace("_", " ") + name[len(name.split(" ")[0]):] for name, _ in kinds]
+    header = "| wave | seconds | " + " | ".join(names) + " | side gap (s) |"
+    out = [header, "|---:|---:|" + "---:|" * len(kinds) + "---:|"]
+    for wave in range(1, last + 1):
+        low, high = wave_value(timing, wave)
+        seconds = f"{low:g}" if low == high else f"{low:g}–{high:g}"
+        gap = "–"
+        if first_lateral:
+            m = endless_progress(wave, len(first_lateral["startingWaveValues"]), len(first_lateral["endlessWaveValues"]))
+            gap = f"{1 - 0.3 * m:.2f}"
+        mark = " (endless)" if wave == starting + 1 else ""
+        out.append(f"| {wave}{mark} | {seconds} | " + " | ".join(count(info, wave) for _, info in kinds) + f" | {gap} |")
+    return out
+
+
 def write_svg(path: Path, curves: dict[str, list[float]], endless_from: int | None, title: str) -> None:
     width, height = 760, 460
     left, right, top, bottom = 70, 30, 50, 95
@@ -390,6 +449,13 @@ def main(argv: list[str]) -> int:
         if errors:
             lines += [f"The game logged {errors} error lines over all runs.", ""]
         lines += ["## Against the aims", "", *aims(by_kind, endless_from), ""]
+        table = waves_table(Path(args.assets or ROOT / "assets") / "templates")
+        if table:
+            lines += ["## The waves as tuned", "",
+                      "What templates/waves.json makes of each wave: its duration and how many of each kind it "
+                      "places (a range where an opening wave draws it), and the gap between two side entries. "
+                      "The last rows are the endless waves at their maximum, which then repeat without end.",
+                      "", *table, ""]
         lines += [
             "## Survival against wave",
             "",
