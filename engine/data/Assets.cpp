@@ -84,6 +84,8 @@ std::string Assets::FullPath(std::string_view relative) {
 }
 
 std::string Assets::DisplayPath(std::string_view relative) {
+    // A file named by an absolute path (a scene given on the command line) is shown as it is.
+    if (std::filesystem::path(relative).is_absolute()) return Normal(relative);
     std::filesystem::path root = std::filesystem::path(s_root).lexically_normal();
     if (root.filename().empty()) root = root.parent_path();  // "assets/" names the folder "assets"
     std::string folder = root.filename().string();
