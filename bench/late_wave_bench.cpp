@@ -24,7 +24,7 @@
 // before it, and "destroys" when a child it had is gone. Only scene.Tick() itself is counted:
 // the bookkeeping around it is not.
 //
-// Global operator new is replaced with a counting version in this binary only.
+// Global operator new is replaced with a counting version in this binary only (AllocationCounter.h).
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
@@ -37,6 +37,8 @@
 #include "game/GameComponents.h"
 #include "game/character/MainCharacterBehaviour.h"
 #include "game/elements/spawning/SpawningSystem.h"
+
+#include "AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,47 +55,6 @@
 
 #include <unistd.h>
 
-namespace {
-
-std::atomic<std::int64_t> g_news{0};
-
-void* CountedNew(std::size_t size) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* CountedNewAligned(std::size_t size, std::align_val_t align) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return CountedNewAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedNewAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -167,9 +128,9 @@ void BM_LateWave(benchmark::State& state) {
         std::int64_t quietTicks = 0, quietAllocs = 0, objectTicks = 0;
         for (auto _ : state) {
             before.assign(spawning.Children().begin(), spawning.Children().end());
-            const std::int64_t allocsBefore = g_news.load(std::memory_order_relaxed);
+            const std::int64_t allocsBefore = bench::NewCount();
             scene.Tick();
-            const std::int64_t allocs = g_news.load(std::memory_order_relaxed) - allocsBefore;
+            const std::int64_t allocs = bench::NewCount() - allocsBefore;
             const bool created = std::any_of(spawning.Children().begin(), spawning.Children().end(),
                                              [&](const engine::SceneObject* child) {
                                                  return std::find(before.begin(), before.end(), child) == before.end();

@@ -11,7 +11,8 @@
 // "per_body" is the time of one tick over N; "pairs_per_body" the broad phase's tracked pairs
 // over N (a grid's edges make it a little lower for small N), "touching" the contacts at the end.
 //
-// Global operator new and malloc are replaced with counting versions in this binary only:
+// Global operator new and malloc are replaced with counting versions in this binary only
+// (AllocationCounter.h):
 // "allocs_per_tick" counts operator new (the engine and the game's C++ code), "mallocs_per_tick"
 // counts every malloc, Box2D's own b2Alloc included.
 #include "engine/core/Routine.h"
@@ -21,6 +22,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+
+#include "AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -33,44 +36,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-
-std::atomic<std::int64_t> g_news{0};
-std::atomic<std::int64_t> g_mallocs{0};
-
-void* CountedNew(std::size_t size) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* CountedNewAligned(std::size_t size, std::align_val_t align) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* malloc(std::size_t size) {
-    g_mallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedNewAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedNewAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -148,9 +113,9 @@ void BM_SceneTick(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     auto scene = MakeScene(count);
     for (int i = 0; i < WarmUpTicks; ++i) scene->Tick();
-    const std::int64_t newsBefore = g_news.load();
+    const std::int64_t newsBefore = bench::NewCount();
     for (auto _ : state) scene->Tick();
-    const std::int64_t news = g_news.load() - newsBefore;
+    const std::int64_t news = bench::NewCount() - newsBefore;
     state.counters["per_body"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_tick"] = benchmark::Counter(static_cast<double>(news), benchmark::Counter::kAvgIterations);
@@ -200,12 +165,12 @@ void BM_SceneTickAllocs(benchmark::State& state) {
     for (auto _ : state) {
         auto scene = MakeScene(count);
         for (int i = 0; i < WarmUpTicks; ++i) scene->Tick();
-        const std::int64_t news = g_news.load();
-        const std::int64_t mallocs = g_mallocs.load();
+        const std::int64_t news = bench::NewCount();
+        const std::int64_t mallocs = bench::MallocCount();
         for (int i = 0; i < CountedTicks; ++i) scene->Tick();
         // Both read before the counters are written: adding a counter allocates.
-        const std::int64_t newsDuring = g_news.load() - news;
-        const std::int64_t mallocsDuring = g_mallocs.load() - mallocs;
+        const std::int64_t newsDuring = bench::NewCount() - news;
+        const std::int64_t mallocsDuring = bench::MallocCount() - mallocs;
         state.counters["allocs_per_tick"] = static_cast<double>(newsDuring) / CountedTicks;
         state.counters["mallocs_per_tick"] = static_cast<double>(mallocsDuring) / CountedTicks;
     }
