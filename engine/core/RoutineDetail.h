@@ -7,7 +7,10 @@
 // chain is suspended; a stop asked for while the routine runs waits until it next suspends.
 #pragma once
 
+#include "engine/core/RoutineFramePool.h"
+
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
@@ -70,6 +73,11 @@ struct Routine::promise_type {
     std::uint32_t slot = 0;
     Handle parent{};
     std::exception_ptr error{};
+
+    // Frames come from a pool of reused blocks, so starting a routine in a steady game does not
+    // touch the heap.
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
 
     Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() const noexcept { return {}; }
