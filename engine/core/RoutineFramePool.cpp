@@ -10,7 +10,13 @@ namespace {
 // Frames up to this size come from the pool, in classes 64 bytes apart; larger ones are rare
 // enough to take from the heap each time.
 constexpr std::size_t Granule = 64;
+// Under AddressSanitizer every frame goes to the heap, so a use after a routine ended is caught
+// rather than hidden in a reused block.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t PooledClasses = 0;
+#else
 constexpr std::size_t PooledClasses = 32;  // up to 2 KiB
+#endif
 
 struct FreeFrame {
     FreeFrame* next;
