@@ -111,7 +111,7 @@ Box BoxOf(const engine::Collider2D& collider) {
     return {p.x + shape.offset.x, p.y + shape.offset.y, shape.half.x, shape.half.y};
 }
 
-engine::SceneObject* FindByName(const std::vector<engine::SceneObject*>& objects, const std::string& name) {
+engine::SceneObject* FindByName(const std::vector<engine::SceneObject*>& objects, std::string_view name) {
     engine::SceneObject* inactive = nullptr;
     for (engine::SceneObject* object : objects) {
         if (object->IsDestroyed()) continue;
@@ -262,9 +262,10 @@ struct AutoplayBot::Stage {
     }
 
     // The button by name when it is on screen and can be pressed; also notes since when.
-    engine::Button* Visible(const std::string& name, std::int64_t now, bool& settled) {
+    // Names are views: this runs every tick between games and must not allocate.
+    engine::Button* Visible(std::string_view name, std::int64_t now, bool& settled) {
         auto it = std::find_if(buttons.begin(), buttons.end(), [&](const ButtonSeen& b) { return b.name == name; });
-        if (it == buttons.end()) it = buttons.insert(buttons.end(), ButtonSeen{name, {}, 0, -1});
+        if (it == buttons.end()) it = buttons.insert(buttons.end(), ButtonSeen{std::string(name), {}, 0, -1});
         if (!it->button && now >= it->nextSearch) {
             it->nextSearch = now + ButtonSearchEveryTicks;
             if (engine::SceneObject* object = FindByName(scene.Roots(), name))
@@ -331,6 +332,7 @@ struct AutoplayBot::Planner {
     std::vector<Box> walls;
 
     std::vector<Mover> movers;
+    mutable std::vector<char> taken;  // per mover, during one plan's run
     std::vector<Plan> plans;
     std::size_t simplePlans = 0;
 
@@ -410,7 +412,8 @@ struct AutoplayBot::Planner {
 
     double Score(const Body& start, const Plan& plan, int& actions) const {
         Body b = start;
-        std::vector<bool> taken(movers.size(), false);
+        // Reused from plan to plan and tick to tick: planning allocates nothing once warm.
+        taken.assign(movers.size(), 0);
         double reward = 0;
         float minGap = std::numeric_limits<float>::max();
         actions = 0;
@@ -649,7 +652,7 @@ void AutoplayBot::TapButtons(engine::InputFrame& frame) {
     }
 }
 
-void AutoplayBot::Tap(engine::InputFrame& frame, const std::string& name) {
+void AutoplayBot::Tap(engine::InputFrame& frame, std::string_view name) {
     bool settled = false;
     engine::Button* button = m_stage->Visible(name, engine::Time::Tick(), settled);
     Vec2 point{};
@@ -658,7 +661,7 @@ void AutoplayBot::Tap(engine::InputFrame& frame, const std::string& name) {
     m_tapPoint = point;
     m_tapPending = true;
     m_nextTapTick = engine::Time::Tick() + TicksFor(TapSpacingSeconds);
-    m_tally.taps.push_back(name);
+    m_tally.taps.emplace_back(name);
     engine::Log::Info("autoplay: tap {}", name);
 }
 

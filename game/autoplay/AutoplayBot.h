@@ -72,7 +72,7 @@ private:
     struct Planner;
 
     void TapButtons(engine::InputFrame& frame);
-    void Tap(engine::InputFrame& frame, const std::string& name);
+    void Tap(engine::InputFrame& frame, std::string_view name);
     void PlayAsBot(engine::InputFrame& frame);
     void PlayAtRandom(engine::InputFrame& frame);
     void Press(engine::InputFrame& frame, bool rightHalf);
