@@ -21,6 +21,16 @@ float Canvas::ScaleFactorFor(int screenWidth, int screenHeight) const {
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
+float Canvas::MatchToFitInside(int screenWidth, int screenHeight) const {
+    const float width = static_cast<float>(screenWidth);
+    const float height = static_cast<float>(screenHeight);
+    // A screen with no pixels yet keeps the match it has, so nothing jumps when it gets some.
+    if (width <= 0.0f || height <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+        return matchWidthOrHeight;
+    // At the reference shape both give the same scale, so the switch has no jump.
+    return width * referenceResolution.y > height * referenceResolution.x ? 1.0f : 0.0f;
+}
+
 float Canvas::ScaleFactor() const { return ScaleFactorFor(Screen::Width(), Screen::Height()); }
 
 namespace {

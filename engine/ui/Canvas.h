@@ -16,6 +16,9 @@ public:
 
     float ScaleFactor() const;  // canvas units -> screen pixels for the current screen
     float ScaleFactorFor(int screenWidth, int screenHeight) const;
+    // The match that keeps the whole reference layout inside such a screen: by width on a
+    // screen taller than the reference, by height on a wider one.
+    float MatchToFitInside(int screenWidth, int screenHeight) const;
 };
 
 // A rectangle in its parent's rectangle: anchors (0..1 of the parent), pivot (0..1 of itself),

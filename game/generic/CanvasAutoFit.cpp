@@ -1,5 +1,5 @@
 // The canvas scales by whichever of width and height keeps the reference layout inside the
-// screen. At the reference shape both give the same scale, so the switch has no jump.
+// screen (the canvas's own rule, which the leaderboard screen shares).
 #include "game/generic/CanvasAutoFit.h"
 
 #include "engine/platform/Screen.h"
@@ -21,12 +21,7 @@ void CanvasAutoFit::OnCreate() {
 void CanvasAutoFit::OnFrame() { Fit(); }
 
 void CanvasAutoFit::Fit() {
-    const float width = static_cast<float>(engine::Screen::Width());
-    const float height = static_cast<float>(engine::Screen::Height());
-    const engine::Vec2 reference = _canvas->referenceResolution;
-    if (width <= 0.0f || height <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) return;
-    const bool widerThanReference = width * reference.y > height * reference.x;
-    _canvas->matchWidthOrHeight = widerThanReference ? 1.0f : 0.0f;
+    _canvas->matchWidthOrHeight = _canvas->MatchToFitInside(engine::Screen::Width(), engine::Screen::Height());
 }
 
 }  // namespace murk

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -28,8 +29,14 @@ constexpr engine::Color DimColour{0.75f, 0.70f, 0.85f, 1.0f};
 
 constexpr float PanelWidth = 960.0f;
 constexpr float PanelHeight = 1400.0f;
-constexpr float RowHeight = 92.0f;
-constexpr float FirstRowY = 400.0f;  // from the panel's centre, y up
+// From the panel's centre, y up. Ten full rows end above the own-best caption, and the own
+// best sits between the panel's bottom studs (about y -550, x +-405), not on them.
+constexpr float TitleY = 560.0f;
+constexpr float RowHeight = 80.0f;
+constexpr float FirstRowY = 440.0f;
+constexpr float OwnLabelY = -385.0f;
+constexpr float OwnRowY = -465.0f;
+constexpr float ScoreRight = 380.0f;  // right edge of the score column, inside the studs
 
 // A missing sprite is an error in the game's files, but the screen still works as flat colours.
 const engine::Sprite* SpriteOrNone(std::string_view path) {
@@ -64,15 +71,18 @@ void AddRow(engine::Scene& scene, engine::SceneObject& panel, std::string name, 
     Place(row, {0.0f, y}, {PanelWidth - 120.0f, RowHeight});
     AddLabel(scene, row, "Rank", {-340.0f, 0.0f}, {120.0f, RowHeight}, 52.0f, engine::TextAlign::Right, colour);
     AddLabel(scene, row, "Player", {0.0f, 0.0f}, {480.0f, RowHeight}, 52.0f, engine::TextAlign::Left, colour);
-    // Right edge inside the panel's rim, clear of its studs.
-    AddLabel(scene, row, "Score", {300.0f, 0.0f}, {180.0f, RowHeight}, 52.0f, engine::TextAlign::Right, colour);
+    AddLabel(scene, row, "Score", {ScoreRight - 90.0f, 0.0f}, {180.0f, RowHeight}, 52.0f, engine::TextAlign::Right,
+             colour);
 }
 
 }  // namespace
 
 LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const LeaderboardView& view) {
     engine::SceneObject& root = scene.CreateObject(std::string(ObjectName));
-    root.AddComponent<engine::Canvas>().sortOrder = SortOrder;
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.sortOrder = SortOrder;
+    // Whole on any window: a landscape one scales the panel by height, not off the screen.
+    canvas.matchWidthOrHeight = canvas.MatchToFitInside(engine::Screen::Width(), engine::Screen::Height());
 
     engine::SceneObject& backdrop = scene.CreateObject("Backdrop", &root);
     auto& fill = backdrop.AddComponent<engine::UIRect>();
@@ -85,8 +95,8 @@ LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const Leaderboa
     Place(panel, {0.0f, 0.0f}, {PanelWidth, PanelHeight});
     panel.AddComponent<engine::Image>().sprite = SpriteOrNone("sprites/panel.png");
 
-    // Small enough that the title stays clear of the close button in the panel's corner.
-    engine::Text& title = AddLabel(scene, panel, "Title", {-40.0f, 560.0f}, {600.0f, 120.0f}, 72.0f,
+    // Centred on the panel; small enough to stay clear of the close button on its corner.
+    engine::Text& title = AddLabel(scene, panel, "Title", {0.0f, TitleY}, {600.0f, 120.0f}, 72.0f,
                                    engine::TextAlign::Center, TitleColour);
     title.text = "LEADERBOARD";
     title.bold = true;
@@ -95,13 +105,14 @@ LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const Leaderboa
         AddRow(scene, panel, "Row" + std::to_string(i), FirstRowY - static_cast<float>(i) * RowHeight, RowColour);
     AddLabel(scene, panel, "Empty", {0.0f, FirstRowY}, {PanelWidth - 120.0f, RowHeight}, 52.0f,
              engine::TextAlign::Center, DimColour);
-    AddLabel(scene, panel, "OwnBestLabel", {0.0f, -450.0f}, {PanelWidth - 120.0f, 80.0f}, 44.0f,
+    AddLabel(scene, panel, "OwnBestLabel", {0.0f, OwnLabelY}, {PanelWidth - 120.0f, 70.0f}, 44.0f,
              engine::TextAlign::Center, DimColour)
         .text = "YOUR BEST";
-    AddRow(scene, panel, "OwnBest", -540.0f, OwnColour);
+    AddRow(scene, panel, "OwnBest", OwnRowY, OwnColour);
 
     engine::SceneObject& close = scene.CreateObject(std::string(CloseButtonName), &panel);
-    Place(close, {PanelWidth * 0.5f - 90.0f, PanelHeight * 0.5f - 90.0f}, {140.0f, 140.0f});
+    // On the panel's corner, as the game's own panels carry theirs.
+    Place(close, {PanelWidth * 0.5f - 70.0f, PanelHeight * 0.5f - 70.0f}, {140.0f, 140.0f});
     close.AddComponent<engine::Image>().sprite = SpriteOrNone("sprites/button_round.png");
     close.AddComponent<engine::Button>();
     engine::SceneObject& icon = scene.CreateObject("Icon", &close);
@@ -139,6 +150,9 @@ void LeaderboardScreen::OnDestroy() {
 }
 
 void LeaderboardScreen::OnFrame() {
+    // A window resized while the screen is open is laid out again at once.
+    if (auto* canvas = GetComponent<engine::Canvas>())
+        canvas->matchWidthOrHeight = canvas->MatchToFitInside(engine::Screen::Width(), engine::Screen::Height());
     if (engine::Input::GetKeyDown(engine::Key::Escape)) Close();
 }
 

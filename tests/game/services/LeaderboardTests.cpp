@@ -6,8 +6,10 @@
 
 #include "engine/data/Assets.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "services/gameservices/GameServicesClient.h"
 #include "services/gameservices/LeaderboardScreen.h"
 #include "services/gameservices/LeaderboardStore.h"
@@ -143,6 +145,55 @@ TEST_F(LeaderboardTest, TheScreenListsTheBestTenAndTheOwnBestAndClosesByButtonOr
     scene.Tick();
     EXPECT_EQ(leaderboard.OpenScreen(), nullptr);
     EXPECT_EQ(scene.Find("LeaderboardScreen"), nullptr);
+    EXPECT_TRUE(log.Errors().empty());
+    engine::Assets::Clear();
+}
+
+TEST_F(LeaderboardTest, AFullScreenKeepsItsLinesApartAndTheWholePanelOnWindowsOfEveryShape) {
+    engine::Assets::SetRoot(MURK_SOURCE_ASSETS);
+    for (int i = 1; i <= 12; ++i) Insert("P" + std::to_string(i), i * 10);
+    Insert("Wren", 5);
+    SignIn();
+    struct Window {
+        int width, height;
+    };
+    for (const Window window : {Window{1080, 1920}, Window{540, 960}, Window{720, 2400}, Window{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        engine::Screen::SetSize(window.width, window.height);
+        engine::Scene scene;
+        auto& leaderboard = GameServicesClient::Instance().Leaderboard();
+        leaderboard.AttachScene(&scene);
+        leaderboard.ShowLeaderboard();
+        ASSERT_NE(leaderboard.OpenScreen(), nullptr);
+        const auto rectOf = [&](const std::string& path) {
+            const engine::SceneObject* object = scene.Find("LeaderboardScreen/Panel" + path);
+            EXPECT_NE(object, nullptr) << path;
+            return object ? object->GetComponent<engine::UIRect>()->ScreenRect() : engine::UIRect::PixelRect{};
+        };
+
+        const auto panel = rectOf("");
+        EXPECT_GE(panel.x, 0.0f);
+        EXPECT_GE(panel.y, 0.0f);
+        EXPECT_LE(panel.x + panel.w, static_cast<float>(window.width) + 0.5f);
+        EXPECT_LE(panel.y + panel.h, static_cast<float>(window.height) + 0.5f);
+
+        // Top to bottom: the title, ten rows, the own-best caption and the own best.
+        std::vector<std::string> lines{"/Title"};
+        for (int i = 0; i < LeaderboardScreen::RowCount; ++i) lines.push_back("/Row" + std::to_string(i));
+        lines.push_back("/OwnBestLabel");
+        lines.push_back("/OwnBest");
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const auto above = rectOf(lines[i - 1]);
+            const auto below = rectOf(lines[i]);
+            EXPECT_LE(above.y + above.h, below.y + 0.5f) << lines[i - 1] << " runs into " << lines[i];
+        }
+        const auto title = rectOf("/Title");
+        const auto close = rectOf("/LeaderboardCloseButton");
+        EXPECT_LE(title.x + title.w, close.x + 0.5f) << "the title runs under the close button";
+        EXPECT_NEAR(title.x + title.w * 0.5f, panel.x + panel.w * 0.5f, 0.5f) << "the title is not centred";
+        leaderboard.AttachScene(nullptr);
+    }
+    engine::Screen::SetSize(1080, 1920);
     EXPECT_TRUE(log.Errors().empty());
     engine::Assets::Clear();
 }
