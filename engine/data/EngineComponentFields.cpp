@@ -15,8 +15,15 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITween.h"
 
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
 namespace engine {
 
+// The animator's checks catch what would otherwise only show as a picture that never changes:
+// a misspelt state or condition kind, a state that never advances, two states of one name.
 template <>
 struct FieldDescription<AnimatorState> {
     static void Describe(FieldList<AnimatorState>& f) {
@@ -24,6 +31,13 @@ struct FieldDescription<AnimatorState> {
         f.Add("frames", &AnimatorState::frames);
         f.Add("fps", &AnimatorState::fps);
         f.Add("loop", &AnimatorState::loop);
+    }
+    static void Check(const AnimatorState& state, FieldReader& reader) {
+        if (state.name.empty()) reader.Fail("a state needs its \"name\"");
+        if (!(state.fps > 0.0f)) {
+            FieldReader::Step step(reader, "fps");
+            reader.Fail(fmt::format("expected a positive number of frames per second, found {}", state.fps));
+        }
     }
 };
 
@@ -34,6 +48,13 @@ struct FieldDescription<AnimatorCondition> {
         f.Add("kind", &AnimatorCondition::kind);
         f.Add("value", &AnimatorCondition::value);
     }
+    static void Check(const AnimatorCondition& condition, FieldReader& reader) {
+        if (condition.param.empty()) reader.Fail("a condition needs its \"param\"");
+        if (condition.kind != "bool" && condition.kind != "trigger") {
+            FieldReader::Step step(reader, "kind");
+            reader.Fail(fmt::format("unknown condition kind \"{}\" (its kinds: bool, trigger)", condition.kind));
+        }
+    }
 };
 
 template <>
@@ -42,6 +63,55 @@ struct FieldDescription<AnimatorTransition> {
         f.Add("from", &AnimatorTransition::from);
         f.Add("to", &AnimatorTransition::to);
         f.Add("conditions", &AnimatorTransition::conditions);
+        f.Add("afterEnd", &AnimatorTransition::afterEnd);
+    }
+    static void Check(const AnimatorTransition& transition, FieldReader& reader) {
+        if (transition.to.empty()) reader.Fail("a transition needs its \"to\"");
+    }
+};
+
+// State names are checked once the whole animator is read: a transition may name a state listed
+// after it.
+template <>
+struct FieldDescription<Animator> {
+    static void Check(const Animator& animator, FieldReader& reader) {
+        std::string names;
+        for (const AnimatorState& state : animator.states) names += (names.empty() ? "" : ", ") + state.name;
+        auto has = [&animator](const std::string& name) {
+            for (const AnimatorState& state : animator.states)
+                if (state.name == name) return true;
+            return false;
+        };
+        auto failUnknown = [&](const std::string& name) {
+            reader.Fail(fmt::format("no state \"{}\" in this animator (its states: {})", name, names));
+        };
+
+        for (std::size_t i = 0; i < animator.states.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (animator.states[j].name != animator.states[i].name) continue;
+                FieldReader::Step states(reader, "states");
+                FieldReader::Step index(reader, i);
+                FieldReader::Step name(reader, "name");
+                reader.Fail(fmt::format("a second state named \"{}\" (it is state {} too)", animator.states[i].name, j));
+            }
+        }
+        for (std::size_t i = 0; i < animator.transitions.size(); ++i) {
+            const AnimatorTransition& transition = animator.transitions[i];
+            FieldReader::Step transitions(reader, "transitions");
+            FieldReader::Step index(reader, i);
+            if (transition.from != "Any" && !has(transition.from)) {
+                FieldReader::Step from(reader, "from");
+                failUnknown(transition.from);
+            }
+            if (!has(transition.to)) {
+                FieldReader::Step to(reader, "to");
+                failUnknown(transition.to);
+            }
+        }
+        if (!animator.defaultState.empty() && !has(animator.defaultState)) {
+            FieldReader::Step step(reader, "defaultState");
+            failUnknown(animator.defaultState);
+        }
     }
 };
 

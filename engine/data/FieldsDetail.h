@@ -141,6 +141,10 @@ template <typename S>
 concept DescribesFields = requires(FieldList<S>& list) { S::DescribeFields(list); };
 template <typename S>
 concept HasFieldDescription = requires(FieldList<S>& list) { FieldDescription<S>::Describe(list); };
+// A description may also check what was read as a whole (names that must match, ranges),
+// failing through the reader at the struct's path: FieldDescription<S>::Check(const S&, FieldReader&).
+template <typename S>
+concept ChecksFields = requires(const S& value, FieldReader& reader) { FieldDescription<S>::Check(value, reader); };
 
 template <typename>
 inline constexpr bool AlwaysFalse = false;
@@ -178,6 +182,7 @@ void ReadStruct(const nlohmann::json& value, S& out, const FieldList<S>& fields,
         for (const auto& field : fields.Fields()) known.push_back(field.name);
         FailUnknownField(reader, key, typeName, known);
     });
+    if constexpr (ChecksFields<S>) FieldDescription<S>::Check(out, reader);
 }
 
 template <typename T>

@@ -70,7 +70,7 @@ bool Animator::Resolve() {
     };
     m_resolved.clear();
     for (const AnimatorTransition& t : transitions) {
-        ResolvedTransition r{t.from == "Any" ? -1 : indexOf(t.from), indexOf(t.to), false, {}};
+        ResolvedTransition r{t.from == "Any" ? -1 : indexOf(t.from), indexOf(t.to), false, t.afterEnd, {}};
         // A transition from a state that does not exist must never fire as if from "Any".
         if (t.from != "Any" && r.from < 0) r.to = -1;
         for (const AnimatorCondition& c : t.conditions) {
@@ -112,6 +112,8 @@ void Animator::OnFrame() {
     if (!m_isResolved || m_resolvedStates != states.size() || m_resolvedTransitions != transitions.size())
         entered = Resolve();
     if (!m_renderer) m_renderer = GetComponent<SpriteRenderer>();
+    // Counted before the transitions are tested, so "afterEnd" sees the frame this tick would show.
+    if (!entered) ++m_ticksInState;
 
     for (const ResolvedTransition& t : m_resolved) {
         if (t.to < 0) continue;
@@ -119,24 +121,35 @@ void Animator::OnFrame() {
         // "Any" into the state already playing would restart it every tick while its bool
         // holds; only a trigger (consumed as it fires) may restart it.
         if (t.from < 0 && t.to == m_state && !t.hasTrigger) continue;
+        if (t.afterEnd && !PlayedThrough()) continue;
         if (!Holds(t)) continue;
         for (const ResolvedCondition& c : t.conditions)
             if (c.trigger) ResetTrigger(c.id);
         Enter(t.to);
-        entered = true;
         break;
     }
-    if (!entered) ++m_ticksInState;
     ShowFrame();
+}
+
+long Animator::FrameIndex() const {
+    const AnimatorState& state = states[static_cast<std::size_t>(m_state)];
+    const double elapsed = static_cast<double>(m_ticksInState) * Time::FrameTime();
+    // The small bias keeps a frame boundary that falls exactly on a tick from rounding down.
+    return static_cast<long>(std::floor(elapsed * state.fps + 1e-6));
+}
+
+// True from the tick that would show the frame after the last one: the last frame has then been
+// shown for its whole duration. A state without frames has nothing to wait for.
+bool Animator::PlayedThrough() const {
+    if (m_state < 0) return true;
+    return FrameIndex() >= static_cast<long>(states[static_cast<std::size_t>(m_state)].frames.size());
 }
 
 void Animator::ShowFrame() {
     if (!m_renderer || m_state < 0) return;
     const AnimatorState& state = states[static_cast<std::size_t>(m_state)];
     if (state.frames.empty()) return;
-    const double elapsed = static_cast<double>(m_ticksInState) * Time::FrameTime();
-    // The small bias keeps a frame boundary that falls exactly on a tick from rounding down.
-    const auto index = static_cast<long>(std::floor(elapsed * state.fps + 1e-6));
+    const long index = FrameIndex();
     const long count = static_cast<long>(state.frames.size());
     const long frame = state.loop ? index % count : std::min(index, count - 1);
     m_renderer->SetSprite(state.frames[static_cast<std::size_t>(std::max(frame, 0L))]);

@@ -3,11 +3,16 @@
 //
 // Scene data:
 //   "states": [{"name": "Run", "frames": ["sprites/run_0.png", ...], "fps": 12, "loop": true}, ...]
-//   "transitions": [{"from": "Run" | "Any", "to": "Jump", "conditions": [{"param": "IsJumping",
-//                   "kind": "bool", "value": true} | {"param": "Die", "kind": "trigger"}]}]
+//   "transitions": [{"from": "Run" | "Any", "to": "Jump", "afterEnd": false, "conditions":
+//                   [{"param": "IsJumping", "kind": "bool", "value": true} | {"param": "Die", "kind": "trigger"}]}]
 //   "defaultState": "Idle"
 // Transitions are tested every tick in order; a transition fires when all its conditions hold
-// and consumes the triggers it used. A state that does not loop holds its last frame.
+// and consumes the triggers it used (a trigger nothing used stays set until one does, or until
+// ResetTrigger). A state that does not loop plays its frames once and holds its last frame.
+// "afterEnd" makes a transition wait until the current state's frames have played through:
+// it may fire at the first tick at which the last frame has been shown for its whole duration
+// (frame count / fps seconds after the state was entered; for a looping state, after its first
+// round), and from then on for as long as the state lasts, together with its conditions if any.
 #pragma once
 
 #include "engine/data/Assets.h"
@@ -39,6 +44,7 @@ struct AnimatorTransition {
     std::string from = "Any";
     std::string to;
     std::vector<AnimatorCondition> conditions;
+    bool afterEnd = false;  // also waits for the current state's frames to have played through
 };
 
 class Animator : public Component {
@@ -68,6 +74,7 @@ private:
         int from;  // state index, -1 for "Any"
         int to;    // state index, -1 when unknown (never fires)
         bool hasTrigger;
+        bool afterEnd;
         std::vector<ResolvedCondition> conditions;
     };
 
@@ -76,6 +83,9 @@ private:
     bool Resolve();  // true when it (re)entered the default state
     bool Holds(const ResolvedTransition& transition) const;
     void Enter(int state);
+    // The frame the current state shows after m_ticksInState ticks, before looping or holding.
+    long FrameIndex() const;
+    bool PlayedThrough() const;
     void ShowFrame();
 
     std::vector<std::pair<int, bool>> m_bools;
@@ -85,7 +95,7 @@ private:
     std::size_t m_resolvedTransitions = 0;
     bool m_isResolved = false;
     int m_state = -1;
-    long m_ticksInState = 0;
+    long m_ticksInState = 0;  // ticks since the state was entered: 0 on the tick it was entered
     SpriteRenderer* m_renderer = nullptr;
 };
 
