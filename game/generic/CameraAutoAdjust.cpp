@@ -46,7 +46,10 @@ void CameraAutoAdjust::CheckAutoAdjust() {
 }
 
 void CameraAutoAdjust::AdjustCameraSize(float newScreenRatio) {
-    _camera->SetOrthographicSize(targetSize * newScreenRatio / _targetScreenRatio);
+    const bool widerThanDesign = newScreenRatio < _targetScreenRatio;
+    _camera->SetOrthographicSize(keepHeightOnWiderScreens && widerThanDesign
+                                     ? targetSize
+                                     : targetSize * newScreenRatio / _targetScreenRatio);
     _currentScreenRatio = newScreenRatio;
 }
 

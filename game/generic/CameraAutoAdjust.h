@@ -2,6 +2,10 @@
 // screen's height-to-width ratio with the one the camera was last sized for and, when it has
 // moved by more than 0.01, resizes the orthographic camera so the width stays that of the
 // design. Taller screens then show more sky and ground, never less stage.
+//
+// A desktop window may also be wider than the design, where keeping the width would cut the
+// platform and the character off the bottom of the screen; with keepHeightOnWiderScreens the
+// camera keeps targetSize there instead, and the extra width shows beside the stage.
 #pragma once
 
 #include "engine/core/Routine.h"
@@ -21,11 +25,14 @@ public:
     // The design's screen shape; only their ratio counts, and neither may be zero.
     float targetScreenWidth = 16.0f;
     float targetScreenHeight = 9.0f;
+    // On screens wider than the design, keep the designed height rather than the width.
+    bool keepHeightOnWiderScreens = false;
 
     static void DescribeFields(engine::FieldList<CameraAutoAdjust>& f) {
         f.Add("targetSize", &CameraAutoAdjust::targetSize);
         f.Add("targetScreenWidth", &CameraAutoAdjust::targetScreenWidth);
         f.Add("targetScreenHeight", &CameraAutoAdjust::targetScreenHeight);
+        f.Add("keepHeightOnWiderScreens", &CameraAutoAdjust::keepHeightOnWiderScreens);
     }
 
     void OnCreate() override;

@@ -94,6 +94,27 @@ TEST_F(CameraAutoAdjustTest, FollowsAResizeWithinASecond) {
     EXPECT_NEAR(VisibleWidth(), 9.0f, 0.001f);
 }
 
+TEST_F(CameraAutoAdjustTest, OnWiderWindowsKeepsTheDesignedHeightWhenAskedAndTheWidthOtherwise) {
+    CameraAutoAdjust& adjust = Make(1080, 1920, 8.0f, 9.0f, 16.0f);
+    adjust.keepHeightOnWiderScreens = true;
+    Tick(scene);
+    EXPECT_FLOAT_EQ(Size(), SceneCameraSize);  // the design shape: untouched, as before
+
+    engine::Screen::SetSize(1920, 1080);  // landscape: the whole 16-unit-high stage stays in view
+    StepFor(1.05f);
+    EXPECT_NEAR(Size(), 8.0f, 1e-4f);
+    EXPECT_GT(VisibleWidth(), 9.0f);
+
+    engine::Screen::SetSize(1080, 2400);  // taller than the design: the width is kept as ever
+    StepFor(1.05f);
+    EXPECT_NEAR(VisibleWidth(), 9.0f, 0.001f);
+
+    adjust.keepHeightOnWiderScreens = false;  // the plain rule keeps the width even in landscape
+    engine::Screen::SetSize(1920, 1080);
+    StepFor(1.05f);
+    EXPECT_NEAR(VisibleWidth(), 9.0f, 0.001f);
+}
+
 TEST_F(CameraAutoAdjustTest, FollowsADriftOnceItAddsUpAgainstTheLastAdjustment) {
     // Design ratio 0.5; each step is within 0.01 of the last check, not of the last adjustment.
     Make(1000, 500, 5.0f, 2.0f, 1.0f);

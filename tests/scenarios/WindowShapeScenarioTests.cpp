@@ -1,0 +1,79 @@
+// The real scene in windows of every shape: once the camera has followed the window, the whole
+// stage (both walls, the platform and the character on it) is on screen, whether the window is
+// a phone's, a very tall one or a landscape desktop one.
+#include "app/Options.h"
+#include "app/Run.h"
+#include "app/RunHooks.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/fakes/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace murk::testing {
+namespace {
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+
+class WindowShape : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
+    const Shape& shape = GetParam();
+    TempFolder data;
+    Options options;
+    options.headless = true;
+    options.seed = 1;
+    options.dataDir = data.Path().string();
+    options.quitAfterSeconds = 2.5;
+    options.windowWidth = shape.width;
+    options.windowHeight = shape.height;
+    options.playerName = "scenario";
+    options.autoplay = true;  // the check stands where the bot would, and presses nothing
+
+    int checks = 0;
+    RunHooks hooks = RunHooks::Default();
+    hooks.makeAutoplay = [&](engine::Scene& scene) -> engine::Application::InputHook {
+        return [&scene, &checks, shape](engine::InputFrame&) {
+            // Once, after the camera's once-a-second look at the window.
+            if (engine::Time::GameTime() < 1.5 || checks > 0) return;
+            const engine::Camera* camera = engine::Camera::Main();
+            ASSERT_NE(camera, nullptr);
+            const auto onScreen = [&](std::string_view path) {
+                const engine::SceneObject* object = scene.Find(path);
+                ASSERT_NE(object, nullptr) << path;
+                const engine::Vec2 world{object->GetTransform().Position().x, object->GetTransform().Position().y};
+                const engine::Vec2 pixel = camera->WorldToScreen(world, shape.width, shape.height);
+                EXPECT_GE(pixel.x, 0.0f) << path;
+                EXPECT_LE(pixel.x, static_cast<float>(shape.width)) << path;
+                EXPECT_GE(pixel.y, 0.0f) << path;
+                EXPECT_LE(pixel.y, static_cast<float>(shape.height)) << path;
+            };
+            for (const char* path : {"Stage/LeftWall", "Stage/RightWall", "Stage/Platform", "Stage/Character"})
+                onScreen(path);
+            ++checks;
+        };
+    };
+    engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+    const int exitCode = murk::Run(options, hooks);
+    engine::Log::SetSink({});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_GT(checks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowShape,
+                         ::testing::Values(Shape{"Phone", 1080, 1920}, Shape{"HalfPhone", 540, 960},
+                                           Shape{"VeryTall", 720, 2400}, Shape{"Square", 1000, 1000},
+                                           Shape{"Landscape", 1920, 1080}, Shape{"WideLandscape", 2560, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace murk::testing
