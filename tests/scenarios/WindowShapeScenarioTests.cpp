@@ -1,6 +1,7 @@
 // The real scene in windows of every shape: once the camera has followed the window, the whole
 // stage (both walls, the platform and the character on it) is on screen, whether the window is
-// a phone's, a very tall one or a landscape desktop one.
+// a phone's, a very tall one or a landscape desktop one; and the credits, which open over the
+// menu at any time, cover whatever of the UI they overlap and leave the best score readable.
 #include "app/Options.h"
 #include "app/Run.h"
 #include "app/RunHooks.h"
@@ -8,11 +9,14 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "game/fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -67,6 +71,60 @@ TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
     engine::Log::SetSink({});
     EXPECT_EQ(exitCode, 0);
     EXPECT_GT(checks, 0);
+}
+
+// The credits are drawn last of the game's UI: the in-game score label, which stays on from the
+// first game on, once showed through them.
+TEST_P(WindowShape, TheCreditsAreDrawnOverTheRestOfTheUiAndClearOfTheBestScore) {
+    const Shape& shape = GetParam();
+    TempFolder data;
+    Options options;
+    options.headless = true;
+    options.seed = 1;
+    options.dataDir = data.Path().string();
+    options.quitAfterSeconds = 0.1;
+    options.windowWidth = shape.width;
+    options.windowHeight = shape.height;
+    options.playerName = "scenario";
+    options.autoplay = true;
+
+    bool checked = false;
+    RunHooks hooks = RunHooks::Default();
+    hooks.makeAutoplay = [&](engine::Scene& scene) -> engine::Application::InputHook {
+        return [&scene, &checked](engine::InputFrame&) {
+            if (checked) return;
+            checked = true;
+            const engine::SceneObject* canvas = scene.Find("Canvas");
+            engine::SceneObject* credits = scene.Find("Canvas/CreditsPanel");
+            ASSERT_NE(canvas, nullptr);
+            ASSERT_NE(credits, nullptr);
+            // Drawing order is hierarchy order: nothing that draws comes after the credits.
+            std::vector<const engine::SceneObject*> order;
+            std::function<void(const engine::SceneObject&)> walk = [&](const engine::SceneObject& object) {
+                order.push_back(&object);
+                for (const engine::SceneObject* child : object.Children()) walk(*child);
+            };
+            walk(*canvas);
+            const engine::SceneObject* last = credits;
+            while (!last->Children().empty()) last = last->Children().back();
+            EXPECT_EQ(order.back(), last) << "drawn after the credits: " << order.back()->Name();
+
+            // The panel as it stands open: closed, its tween has shrunk it.
+            engine::Transform& transform = credits->GetTransform();
+            const engine::Vec3 closedScale = transform.LocalScale();
+            transform.SetLocalScale({1.0f, 1.0f, 1.0f});
+            const auto panel = credits->GetComponent<engine::UIRect>()->ScreenRect();
+            transform.SetLocalScale(closedScale);
+            const auto best = scene.Find("Canvas/Menu/BestScorePanel")->GetComponent<engine::UIRect>()->ScreenRect();
+            const bool apart = best.y + best.h <= panel.y + 0.5f || panel.y + panel.h <= best.y + 0.5f;
+            EXPECT_TRUE(apart) << "the credits cover part of the best score";
+        };
+    };
+    engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+    const int exitCode = murk::Run(options, hooks);
+    engine::Log::SetSink({});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(checked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowShape,
