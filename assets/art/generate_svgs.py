@@ -700,6 +700,12 @@ def app_icon():
     return svg(256, 256, body, defs)
 
 
+# Flat fills that carry the background's top and bottom rows on past its edges, so a phone
+# taller than the stage's picture shows more night sky and ground, not a seam.
+def background_fill(colour):
+    return svg(128, 128, f'<rect width="128" height="128" fill="{colour}"/>')
+
+
 def main():
     files = {}
     files.update(char_frames())
@@ -710,6 +716,8 @@ def main():
     files["platform"] = platform()
     files["wall"] = wall()
     files["background"] = background()
+    files["background_above"] = background_fill("#070a22")
+    files["background_below"] = background_fill("#0b0918")
     files.update(icons())
     files["title"] = title()
     for name, text in files.items():

@@ -1,6 +1,7 @@
 // The real scene in windows of every shape: once the camera has followed the window, the whole
 // stage (both walls, the platform and the character on it) is on screen, whether the window is
-// a phone's, a very tall one or a landscape desktop one; and the credits, which open over the
+// a phone's, a very tall one or a landscape desktop one, with the night behind it from the top
+// of the screen to the bottom; and the credits, which open over the
 // menu at any time, cover whatever of the UI they overlap and leave the best score readable.
 #include "app/Options.h"
 #include "app/Run.h"
@@ -8,17 +9,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace murk::testing {
 namespace {
@@ -63,6 +67,24 @@ TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
             };
             for (const char* path : {"Stage/LeftWall", "Stage/RightWall", "Stage/Platform", "Stage/Character"})
                 onScreen(path);
+
+            // The night sky and the ground go on from the top of the screen to its bottom: no
+            // band of bare clear colour above or below the background's picture.
+            std::vector<std::pair<float, float>> spans;  // bottom, top, in world units
+            for (const char* path : {"Stage/BackgroundBelow", "Stage/Background", "Stage/BackgroundAbove"}) {
+                const engine::SceneObject* object = scene.Find(path);
+                ASSERT_NE(object, nullptr) << path;
+                const auto* renderer = object->GetComponent<engine::SpriteRenderer>();
+                ASSERT_TRUE(renderer && renderer->sprite) << path;
+                const float half = renderer->sprite->WorldSize().y * std::abs(object->GetTransform().LossyScale().y) * 0.5f;
+                const float y = object->GetTransform().Position().y;
+                spans.emplace_back(y - half, y + half);
+            }
+            const float cameraY = camera->Object().GetTransform().Position().y;
+            EXPECT_LE(spans[0].first, cameraY - camera->OrthographicSize()) << "bare below the ground";
+            EXPECT_GE(spans[2].second, cameraY + camera->OrthographicSize()) << "bare above the sky";
+            for (std::size_t i = 1; i < spans.size(); ++i)
+                EXPECT_LE(spans[i].first, spans[i - 1].second) << "a gap between the background's pieces";
             ++checks;
         };
     };
