@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
+#include "game/generic/CameraAutoAdjust.h"
 #include "engine/ui/Canvas.h"
 #include "game/fakes/TempFolder.h"
 
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -31,6 +33,8 @@ struct Shape {
     const char* name;
     int width, height;
 };
+
+void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name << " " << shape.width << "x" << shape.height; }
 
 class WindowShape : public ::testing::TestWithParam<Shape> {};
 
@@ -85,6 +89,21 @@ TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
             EXPECT_GE(spans[2].second, cameraY + camera->OrthographicSize()) << "bare above the sky";
             for (std::size_t i = 1; i < spans.size(); ++i)
                 EXPECT_LE(spans[i].first, spans[i - 1].second) << "a gap between the background's pieces";
+
+            // The labels over the stage keep their place over it, as on the reference phone: on a
+            // taller one the score no longer climbs into the moon while the stage stays centred.
+            const auto* adjust = camera->Object().GetComponent<CameraAutoAdjust>();
+            ASSERT_NE(adjust, nullptr);
+            const float referencePixelsPerUnit = 1920.0f / (2.0f * adjust->targetSize);
+            for (const char* path : {"Canvas/InGame/ScoreLabel", "Canvas/Menu/BestScorePanel", "Canvas/Menu/Buttons/Title",
+                                     "Canvas/Menu/Buttons/LastScore/LastScoreText"}) {
+                const engine::SceneObject* object = scene.Find(path);
+                ASSERT_NE(object, nullptr) << path;
+                const auto* rect = object->GetComponent<engine::UIRect>();
+                const float referenceY = cameraY + (960.0f - rect->ScreenRectFor(1080, 1920).Center().y) / referencePixelsPerUnit;
+                const float y = camera->ScreenToWorld(rect->ScreenRect().Center(), shape.width, shape.height).y;
+                EXPECT_NEAR(y, referenceY, 0.05f) << path << " moved over the stage";
+            }
             ++checks;
         };
     };
