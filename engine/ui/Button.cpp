@@ -5,6 +5,7 @@
 #include "engine/platform/Input.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/TouchBlocker.h"
 
 namespace engine {
 
@@ -32,7 +33,9 @@ void Button::OnFrame() {
     for (int i = 0; i < count; ++i) {
         const Touch& touch = Input::GetTouch(i);
         if (!m_pressed) {
-            if (touch.phase == TouchPhase::Began && interactable && area.Contains(touch.position)) {
+            // A modal screen drawn above this button's canvas (the leaderboard) takes the press.
+            if (touch.phase == TouchPhase::Began && interactable && area.Contains(touch.position) &&
+                !TouchBlocker::Blocks(touch.position, *this)) {
                 m_pressed = true;
                 m_pressedFinger = touch.fingerId;
             }

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchBlocker.h"
 
 #include <exception>
 #include <string>
@@ -90,6 +91,8 @@ LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const Leaderboa
     fill.anchorMax = {1.0f, 1.0f};
     fill.sizeDelta = {0.0f, 0.0f};
     backdrop.AddComponent<engine::Image>().color = Backdrop;
+    // Modal: a press on the screen never reaches the menu's buttons under it.
+    backdrop.AddComponent<engine::TouchBlocker>();
 
     engine::SceneObject& panel = scene.CreateObject("Panel", &root);
     Place(panel, {0.0f, 0.0f}, {PanelWidth, PanelHeight});

@@ -1,4 +1,5 @@
-// UI: canvas scaling, UIRect layout, button clicks and the open/close tween.
+// UI: canvas scaling, UIRect layout, button clicks (and the modal blockers that take them) and
+// the open/close tween.
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/TouchBlocker.h"
 #include "engine/ui/UITween.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,40 @@ TEST_F(ButtonFixture, NoClickWhileNotInteractableOrInactive) {
     button->Object().SetActive(true);
     button->Click();
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonFixture, AModalBlockerOnACanvasAboveTakesThePressesThatBeginInsideIt) {
+    // A screen drawn above the button's canvas: a full-screen blocker and a button of its own.
+    SceneObject& overlay = scene.CreateObject("Overlay");
+    overlay.AddComponent<Canvas>().sortOrder = 10;
+    SceneObject& backdrop = scene.CreateObject("Backdrop", &overlay);
+    UIRect& fill = backdrop.AddComponent<UIRect>();
+    fill.anchorMin = {0, 0};
+    fill.anchorMax = {1, 1};
+    fill.sizeDelta = {0, 0};
+    backdrop.AddComponent<TouchBlocker>();
+    SceneObject& closeObject = scene.CreateObject("Close", &overlay);
+    closeObject.AddComponent<UIRect>().sizeDelta = {200, 100};  // over the Play button
+    Button& close = closeObject.AddComponent<Button>();
+    int closes = 0;
+    (void)close.OnClick().Subscribe([&] { ++closes; });
+
+    Tick({{Kind::Down, 0, Inside}, {Kind::Up, 0, Inside}});
+    Tick();
+    EXPECT_EQ(clicks, 0) << "the press went through the screen above";
+    EXPECT_EQ(closes, 1) << "the screen's own button is blocked by its own backdrop";
+
+    // A blocker that is off, or gone, blocks nothing.
+    backdrop.SetActive(false);
+    Tick({{Kind::Down, 0, Inside}, {Kind::Up, 0, Inside}});
+    Tick();
+    EXPECT_EQ(clicks, 1);
+    backdrop.SetActive(true);
+    scene.Destroy(overlay);
+    Tick();
+    Tick({{Kind::Down, 0, Inside}, {Kind::Up, 0, Inside}});
+    Tick();
+    EXPECT_EQ(clicks, 2);
 }
 
 class TweenFixture : public ::testing::Test {

@@ -82,7 +82,9 @@ TEST_F(LeaderboardTest, NamesWithQuotesAndSqlAreStoredAsTheyAre) {
 }
 
 TEST_F(LeaderboardTest, TopTenShareRanksOnTiesAndTheOwnBestHasItsRankBeyondThem) {
-    for (int score : {50, 40, 40, 30, 30, 30, 20, 15, 12, 11, 10, 9}) Insert("P" + std::to_string(score), score);
+    // Appended rather than "P" + ...: GCC 12's -Wrestrict misreads that form here at -O3.
+    for (int score : {50, 40, 40, 30, 30, 30, 20, 15, 12, 11, 10, 9})
+        Insert(std::string("P").append(std::to_string(score)), score);
     Insert("Wren", 3);
     Insert("Wren", 8);
     Insert("Other", 999, "another-board");
@@ -195,6 +197,42 @@ TEST_F(LeaderboardTest, AFullScreenKeepsItsLinesApartAndTheWholePanelOnWindowsOf
     }
     engine::Screen::SetSize(1080, 1920);
     EXPECT_TRUE(log.Errors().empty());
+    engine::Assets::Clear();
+}
+
+TEST_F(LeaderboardTest, WhileOpenTheMenuUnderItTakesNoPress) {
+    engine::Assets::SetRoot(MURK_SOURCE_ASSETS);
+    SignIn();
+    engine::Screen::SetSize(1080, 1920);
+    engine::Scene scene;
+    engine::SceneObject& menu = scene.CreateObject("Menu");
+    menu.AddComponent<engine::Canvas>();
+    engine::SceneObject& playObject = scene.CreateObject("PlayButton", &menu);
+    playObject.AddComponent<engine::UIRect>().sizeDelta = {560, 164};
+    int plays = 0;
+    (void)playObject.AddComponent<engine::Button>().OnClick().Subscribe([&] { ++plays; });
+    const auto tap = [&] {
+        engine::InputFrame press;
+        press.fingers.push_back({engine::InputFrame::FingerEvent::Kind::Down, 0, {540.0f, 960.0f}});
+        press.fingers.push_back({engine::InputFrame::FingerEvent::Kind::Up, 0, {540.0f, 960.0f}});
+        engine::Input::Sample(press);
+        scene.Tick();
+        engine::Input::Sample({});
+        scene.Tick();
+    };
+
+    auto& leaderboard = GameServicesClient::Instance().Leaderboard();
+    leaderboard.AttachScene(&scene);
+    leaderboard.ShowLeaderboard();
+    ASSERT_NE(leaderboard.OpenScreen(), nullptr);
+    tap();
+    EXPECT_EQ(plays, 0) << "a press on the leaderboard started a game under it";
+
+    leaderboard.OpenScreen()->Close();
+    scene.Tick();
+    tap();
+    EXPECT_EQ(plays, 1);
+    leaderboard.AttachScene(nullptr);
     engine::Assets::Clear();
 }
 
