@@ -2,7 +2,8 @@
 // stage (both walls, the platform and the character on it) is on screen, whether the window is
 // a phone's, a very tall one or a landscape desktop one, with the night behind it from the top
 // of the screen to the bottom; and the credits, which open over the
-// menu at any time, cover whatever of the UI they overlap and leave the best score readable.
+// menu at any time, cover whatever of the UI they overlap and leave the best score readable;
+// and the labels of growing numbers have room for them.
 #include "app/Options.h"
 #include "app/Run.h"
 #include "app/RunHooks.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/generic/CameraAutoAdjust.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/fakes/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,55 @@ TEST_P(WindowShape, TheCreditsAreDrawnOverTheRestOfTheUiAndClearOfTheBestScore) 
             const auto best = scene.Find("Canvas/Menu/BestScorePanel")->GetComponent<engine::UIRect>()->ScreenRect();
             const bool apart = best.y + best.h <= panel.y + 0.5f || panel.y + panel.h <= best.y + 0.5f;
             EXPECT_TRUE(apart) << "the credits cover part of the best score";
+        };
+    };
+    engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+    const int exitCode = murk::Run(options, hooks);
+    engine::Log::SetSink({});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(checked);
+}
+
+// Numbers grow: the labels that show them have room for the digits a long-time player reaches
+// (a bold digit is taken as 0.7 of the font size, DejaVu Sans Bold's is about 0.696), and the
+// purse's number keeps off its coin picture.
+TEST(NumberLabels, HaveRoomForTheDigitsOfALongTimePlayer) {
+    TempFolder data;
+    Options options;
+    options.headless = true;
+    options.seed = 1;
+    options.dataDir = data.Path().string();
+    options.quitAfterSeconds = 0.1;
+    options.playerName = "scenario";
+    options.autoplay = true;
+
+    bool checked = false;
+    RunHooks hooks = RunHooks::Default();
+    hooks.makeAutoplay = [&](engine::Scene& scene) -> engine::Application::InputHook {
+        return [&scene, &checked](engine::InputFrame&) {
+            if (checked) return;
+            checked = true;
+            struct Label {
+                const char* path;
+                int digits;
+            };
+            for (const Label label : {Label{"Canvas/Menu/CoinPanel/CoinAmountText", 5},
+                                      Label{"Canvas/Menu/BestScorePanel/BestScoreText", 6},
+                                      Label{"Canvas/Menu/Buttons/LastScore/LastScoreText", 5},
+                                      Label{"Canvas/InGame/ScoreLabel", 5}}) {
+                const engine::SceneObject* object = scene.Find(label.path);
+                ASSERT_NE(object, nullptr) << label.path;
+                const auto* text = object->GetComponent<engine::Text>();
+                ASSERT_NE(text, nullptr) << label.path;
+                EXPECT_GE(object->GetComponent<engine::UIRect>()->sizeDelta.x,
+                          static_cast<float>(label.digits) * 0.7f * text->fontSize)
+                    << label.path << " has no room for " << label.digits << " digits";
+            }
+            const auto amount = scene.Find("Canvas/Menu/CoinPanel/CoinAmountText")->GetComponent<engine::UIRect>()->ScreenRect();
+            const auto icon = scene.Find("Canvas/Menu/CoinPanel/CoinIcon")->GetComponent<engine::UIRect>()->ScreenRect();
+            const auto panel = scene.Find("Canvas/Menu/CoinPanel")->GetComponent<engine::UIRect>()->ScreenRect();
+            EXPECT_GE(amount.x, icon.x + icon.w - 0.5f) << "the purse's number runs over its coin";
+            EXPECT_LE(amount.x + amount.w, panel.x + panel.w + 0.5f) << "the purse's number runs out of its panel";
         };
     };
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
