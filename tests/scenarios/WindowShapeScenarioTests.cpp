@@ -9,6 +9,7 @@
 #include "app/RunHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
@@ -117,8 +118,8 @@ TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
 }
 
 // The credits are drawn last of the game's UI: the in-game score label, which stays on from the
-// first game on, once showed through them.
-TEST_P(WindowShape, TheCreditsAreDrawnOverTheRestOfTheUiAndClearOfTheBestScore) {
+// first game on, once showed through them. And the game's two modal panels dim all of any window.
+TEST_P(WindowShape, TheCreditsAreDrawnOverTheRestOfTheUiAndThePanelsDimTheWholeScreen) {
     const Shape& shape = GetParam();
     TempFolder data;
     Options options;
@@ -161,6 +162,24 @@ TEST_P(WindowShape, TheCreditsAreDrawnOverTheRestOfTheUiAndClearOfTheBestScore) 
             const auto best = scene.Find("Canvas/Menu/BestScorePanel")->GetComponent<engine::UIRect>()->ScreenRect();
             const bool apart = best.y + best.h <= panel.y + 0.5f || panel.y + panel.h <= best.y + 0.5f;
             EXPECT_TRUE(apart) << "the credits cover part of the best score";
+
+            // The explanation and the continue question dim the whole screen, not a band of it.
+            for (const char* path : {"Canvas/InGame/ExplainPanel", "Canvas/InGame/ContinuePanel"}) {
+                engine::SceneObject* panelObject = scene.Find(path);
+                const engine::SceneObject* dimObject =
+                    scene.Find(std::string(path) + (panelObject && panelObject->Name() == "ExplainPanel" ? "/ExplainDim" : "/ContinueDim"));
+                ASSERT_NE(panelObject, nullptr) << path;
+                ASSERT_NE(dimObject, nullptr) << path;
+                engine::Transform& panelTransform = panelObject->GetTransform();
+                const engine::Vec3 scale = panelTransform.LocalScale();
+                panelTransform.SetLocalScale({1.0f, 1.0f, 1.0f});
+                const auto dim = dimObject->GetComponent<engine::UIRect>()->ScreenRect();
+                panelTransform.SetLocalScale(scale);
+                EXPECT_LE(dim.x, 0.0f) << path;
+                EXPECT_LE(dim.y, 0.0f) << path;
+                EXPECT_GE(dim.x + dim.w, static_cast<float>(engine::Screen::Width())) << path;
+                EXPECT_GE(dim.y + dim.h, static_cast<float>(engine::Screen::Height())) << path;
+            }
         };
     };
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
