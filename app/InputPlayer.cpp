@@ -69,7 +69,6 @@ void InputPlayer::ApplyEvent(const InputEvent& event, InputFrame& frame, const e
         return engine::Vec2{side == InputSide::Left ? w * 0.25f : w * 0.75f, h * 0.5f};
     };
     const auto halfFinger = [](InputSide side) { return side == InputSide::Left ? LeftFinger : RightFinger; };
-    const auto key = [](InputSide side) { return side == InputSide::Left ? engine::Key::Left : engine::Key::Right; };
 
     switch (event.kind) {
         case InputEvent::Kind::Tap: {
@@ -96,8 +95,8 @@ void InputPlayer::ApplyEvent(const InputEvent& event, InputFrame& frame, const e
         case InputEvent::Kind::TouchMove: frame.fingers.push_back({Kind::Move, event.finger, event.position}); return;
         case InputEvent::Kind::TouchEnd: frame.fingers.push_back({Kind::Up, event.finger, event.position}); return;
         case InputEvent::Kind::TouchCancel: frame.fingers.push_back({Kind::Cancel, event.finger, event.position}); return;
-        case InputEvent::Kind::KeyDown: frame.keys.push_back({key(event.side), true}); return;
-        case InputEvent::Kind::KeyUp: frame.keys.push_back({key(event.side), false}); return;
+        case InputEvent::Kind::KeyDown: frame.keys.push_back({event.key, true}); return;
+        case InputEvent::Kind::KeyUp: frame.keys.push_back({event.key, false}); return;
     }
 }
 

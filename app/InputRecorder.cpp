@@ -44,10 +44,10 @@ void InputRecorder::Record(const engine::InputFrame& frame) {
         if (std::fprintf(m_file, "%s\n", InputScript::Format(event).c_str()) < 0) m_failed = true;
     }
     for (const auto& key : frame.keys) {
-        // Escape and F11 steer the window, not the game; the file has no words for them.
-        if (key.key != engine::Key::Left && key.key != engine::Key::Right) continue;
+        // F11 steers the window, not the game; the file has no word for it.
+        if (!InputScript::KeyWordOf(key.key)) continue;
         event.kind = key.down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-        event.side = key.key == engine::Key::Left ? InputSide::Left : InputSide::Right;
+        event.key = key.key;
         if (std::fprintf(m_file, "%s\n", InputScript::Format(event).c_str()) < 0) m_failed = true;
     }
     if (std::fflush(m_file) != 0) m_failed = true;

@@ -32,6 +32,19 @@ constexpr EventName kEvents[] = {
     {"key-up", InputEvent::Kind::KeyUp},
 };
 
+struct KeyWord {
+    const char* name;
+    engine::Key key;
+};
+
+// F11 is not here: it steers the window, not the game.
+constexpr KeyWord kKeyWords[] = {
+    {"left", engine::Key::Left},
+    {"right", engine::Key::Right},
+    {"accept", engine::Key::Accept},
+    {"escape", engine::Key::Escape},
+};
+
 const char* NameOf(InputEvent::Kind kind) {
     for (const EventName& e : kEvents)
         if (e.kind == kind) return e.name;
@@ -99,6 +112,13 @@ public:
         Expected("left or right", word);
     }
 
+    engine::Key KeyName() {
+        const std::string_view word = Word();
+        for (const KeyWord& k : kKeyWords)
+            if (word == k.name) return k.key;
+        Expected("left, right, accept or escape", word);
+    }
+
     void End() {
         const std::string_view extra = Rest();
         if (!extra.empty()) Fail(fmt::format("expected the end of the line, found \"{}\"", extra));
@@ -138,11 +158,9 @@ InputEvent ParseLine(const std::string& file, int lineNumber, std::string_view l
             if (event.target.empty()) reader.Fail("expected the name of a scene object after \"tap\"");
             return event;
         case InputEvent::Kind::Down:
-        case InputEvent::Kind::Up:
+        case InputEvent::Kind::Up: event.side = reader.Side(); break;
         case InputEvent::Kind::KeyDown:
-        case InputEvent::Kind::KeyUp:
-            event.side = reader.Side();
-            break;
+        case InputEvent::Kind::KeyUp: event.key = reader.KeyName(); break;
         case InputEvent::Kind::TouchBegin:
         case InputEvent::Kind::TouchMove:
         case InputEvent::Kind::TouchEnd:
@@ -198,14 +216,23 @@ InputScript InputScript::Load(const std::string& path) {
     return Parse(text.str(), path);
 }
 
+const char* InputScript::KeyWordOf(engine::Key key) {
+    for (const KeyWord& k : kKeyWords)
+        if (k.key == key) return k.name;
+    return nullptr;
+}
+
 std::string InputScript::Format(const InputEvent& event) {
     const char* side = event.side == InputSide::Left ? "left" : "right";
     switch (event.kind) {
         case InputEvent::Kind::Tap: return fmt::format("{:.4f} tap {}", event.time, event.target);
         case InputEvent::Kind::Down:
-        case InputEvent::Kind::Up:
+        case InputEvent::Kind::Up: return fmt::format("{:.4f} {} {}", event.time, NameOf(event.kind), side);
         case InputEvent::Kind::KeyDown:
-        case InputEvent::Kind::KeyUp: return fmt::format("{:.4f} {} {}", event.time, NameOf(event.kind), side);
+        case InputEvent::Kind::KeyUp: {
+            const char* name = InputScript::KeyWordOf(event.key);
+            return fmt::format("{:.4f} {} {}", event.time, NameOf(event.kind), name ? name : "?");
+        }
         default:
             // Shortest text that reads back as the same float: a replay lands on the same pixel.
             return fmt::format("{:.4f} {} {} {} {}", event.time, NameOf(event.kind), event.finger, event.position.x,

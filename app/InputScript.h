@@ -5,11 +5,12 @@
 //   down left|right, up left|right                  a finger pressed or lifted on the middle of
 //                                                   that half of the screen
 //   touch-begin|touch-move|touch-end|touch-cancel FINGER X Y    raw, in pixels
-//   key-down|key-up left|right                      the arrow keys
+//   key-down|key-up left|right|accept|escape        the arrow keys, Enter (or Space) and Escape
 // The same form is what --record writes.
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/platform/Input.h"
 
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,8 @@ struct InputEvent {
     double time = 0.0;
     Kind kind = Kind::Tap;
     std::string target;  // tap: the object's name (or path)
-    InputSide side = InputSide::Left;
+    InputSide side = InputSide::Left;     // down, up
+    engine::Key key = engine::Key::Left;  // key-down, key-up
     int finger = 0;
     engine::Vec2 position{};
     int line = 0;
@@ -47,6 +49,8 @@ public:
 
     // One line (without the newline) that Parse reads back as the same event.
     static std::string Format(const InputEvent& event);
+    // The word of a key in the file, or null for a key the file has no word for.
+    static const char* KeyWordOf(engine::Key key);
 
 private:
     std::vector<InputEvent> m_events;

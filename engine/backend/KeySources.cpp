@@ -12,6 +12,9 @@ std::optional<Key> KeyOfKeycode(SDL_Keycode code) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return Key::Escape;  // a phone's back button means the same
     case SDLK_F11: return Key::F11;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE: return Key::Accept;
     default: return std::nullopt;
     }
 }
@@ -22,6 +25,9 @@ std::optional<Key> KeyOfGamepadButton(int button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START: return Key::Accept;
+    case SDL_CONTROLLER_BUTTON_B: return Key::Escape;
     default: return std::nullopt;
     }
 }

@@ -176,6 +176,8 @@ void RegisterEngineComponents(ComponentCatalogue& catalogue) {
         f.Add("interactable", &Button::interactable);
         f.Add("disabledSprite", &Button::disabledSprite);
         f.Add("disabledColor", &Button::disabledColor);
+        f.Add("acceptKey", &Button::acceptKey);
+        f.Add("cancelKey", &Button::cancelKey);
     });
     catalogue.Register<UITween>("UITween", [](FieldList<UITween>& f) {
         f.Add("isOpen", &UITween::isOpen);

@@ -31,6 +31,7 @@ struct InputState {
     std::array<bool, KeyCount> held{};
     std::array<bool, KeyCount> down{};
     std::array<bool, KeyCount> up{};
+    std::array<bool, KeyCount> taken{};
     std::vector<KeyEvent> deferredKeys;
     std::vector<KeyEvent> applyingKeys;
 };
@@ -119,6 +120,14 @@ bool Input::GetKeyDown(Key key) {
     return k < KeyCount && State().down[k];
 }
 
+bool Input::TakeKeyDown(Key key) {
+    const auto k = static_cast<std::size_t>(key);
+    InputState& s = State();
+    if (k >= KeyCount || !s.down[k] || s.taken[k]) return false;
+    s.taken[k] = true;
+    return true;
+}
+
 bool Input::GetKey(Key key) {
     const auto k = static_cast<std::size_t>(key);
     return k < KeyCount && State().held[k];
@@ -145,6 +154,7 @@ void Input::Sample(const InputFrame& frame) {
 
     s.down.fill(false);
     s.up.fill(false);
+    s.taken.fill(false);
     std::array<bool, KeyCount> edge{};
     s.applyingKeys.swap(s.deferredKeys);
     s.deferredKeys.clear();
@@ -160,6 +170,7 @@ void Input::Clear() {
     s.held.fill(false);
     s.down.fill(false);
     s.up.fill(false);
+    s.taken.fill(false);
     s.deferredKeys.clear();
 }
 

@@ -1,5 +1,5 @@
 // This tick's input: touches (the mouse's left button and touchscreen fingers both arrive as
-// touches) and the left and right arrow keys. Positions are screen pixels, origin top-left.
+// touches) and the keys. Positions are screen pixels, origin top-left.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -16,7 +16,9 @@ struct Touch {
     Vec2 position{};
 };
 
-enum class Key { Left = 0, Right = 1, Escape = 2, F11 = 3, Count = 4 };
+// Accept is Enter or Space (a pad's A): it presses the on-screen button that offers itself for
+// it, as Escape presses the one that offers itself for going back.
+enum class Key { Left = 0, Right = 1, Escape = 2, F11 = 3, Accept = 4, Count = 5 };
 
 // What a backend gathers between two ticks: raw finger events and key edges.
 struct InputFrame {
@@ -40,6 +42,9 @@ public:
     static bool GetKeyDown(Key key);  // went down this tick
     static bool GetKey(Key key);      // held
     static bool GetKeyUp(Key key);    // went up this tick
+    // Went down this tick and nobody took it yet: one press acts once, so the Enter that
+    // presses Play does not also press the button of the panel Play opens in the same tick.
+    static bool TakeKeyDown(Key key);
 
     // Step 1 of a tick: turns the frame's raw events into this tick's touches and key states.
     // Ended and canceled touches are reported for one tick, then dropped.

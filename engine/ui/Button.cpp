@@ -21,9 +21,19 @@ void Button::Click() {
     m_onClick.Raise();
 }
 
+std::optional<Key> Button::PressedKey() const {
+    if (acceptKey && Input::GetKeyDown(Key::Accept)) return Key::Accept;
+    if (cancelKey && Input::GetKeyDown(Key::Escape)) return Key::Escape;
+    return std::nullopt;
+}
+
 void Button::OnFrame() {
     const UIRect* rect = GetComponent<UIRect>();
     if (!rect) return;
+    // A key goes to one button only, and never to one under a modal screen.
+    if (const std::optional<Key> key = PressedKey();
+        key && interactable && !TouchBlocker::Blocks(rect->ScreenRect().Center(), *this) && Input::TakeKeyDown(*key))
+        Click();
     const int count = Input::TouchCount();
     if (count == 0) {
         m_pressed = false;  // the finger vanished without a release (input was cleared)

@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
-#include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -117,7 +116,10 @@ LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const Leaderboa
     // On the panel's corner, as the game's own panels carry theirs.
     Place(close, {PanelWidth * 0.5f - 70.0f, PanelHeight * 0.5f - 70.0f}, {140.0f, 140.0f});
     close.AddComponent<engine::Image>().sprite = SpriteOrNone("sprites/button_round.png");
-    close.AddComponent<engine::Button>();
+    // Enter and Escape close it too, as the keyboard's way out of the only thing on top.
+    auto& closeButton = close.AddComponent<engine::Button>();
+    closeButton.acceptKey = true;
+    closeButton.cancelKey = true;
     engine::SceneObject& icon = scene.CreateObject("Icon", &close);
     Place(icon, {0.0f, 0.0f}, {96.0f, 96.0f});
     icon.AddComponent<engine::Image>().sprite = SpriteOrNone("sprites/icon_close.png");
@@ -156,7 +158,6 @@ void LeaderboardScreen::OnFrame() {
     // A window resized while the screen is open is laid out again at once.
     if (auto* canvas = GetComponent<engine::Canvas>())
         canvas->matchWidthOrHeight = canvas->MatchToFitInside(engine::Screen::Width(), engine::Screen::Height());
-    if (engine::Input::GetKeyDown(engine::Key::Escape)) Close();
 }
 
 void LeaderboardScreen::Close() {

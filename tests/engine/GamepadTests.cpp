@@ -18,13 +18,13 @@ struct ButtonCase {
     std::optional<Key> key;
 };
 
-TEST(GamepadTest, ShouldersAndDpadLeftAndRightAreTheTwoHalves) {
+TEST(GamepadTest, ShouldersAndDpadLeftAndRightAreTheTwoHalvesAndAStartAndBPressButtons) {
     const ButtonCase cases[] = {
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::Left},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::Right}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
-        {SDL_CONTROLLER_BUTTON_A, std::nullopt},           {SDL_CONTROLLER_BUTTON_B, std::nullopt},
+        {SDL_CONTROLLER_BUTTON_A, Key::Accept},            {SDL_CONTROLLER_BUTTON_B, Key::Escape},
         {SDL_CONTROLLER_BUTTON_DPAD_UP, std::nullopt},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, std::nullopt},
-        {SDL_CONTROLLER_BUTTON_START, std::nullopt},       {SDL_CONTROLLER_BUTTON_INVALID, std::nullopt},
+        {SDL_CONTROLLER_BUTTON_START, Key::Accept},        {SDL_CONTROLLER_BUTTON_INVALID, std::nullopt},
         {SDL_CONTROLLER_BUTTON_MAX, std::nullopt},
     };
     for (const ButtonCase& c : cases) EXPECT_EQ(KeyOfGamepadButton(c.button), c.key) << "button " << c.button;
@@ -36,6 +36,9 @@ TEST(GamepadTest, KeyboardKeysOfTheWindow) {
     EXPECT_EQ(KeyOfKeycode(SDLK_ESCAPE), Key::Escape);
     EXPECT_EQ(KeyOfKeycode(SDLK_AC_BACK), Key::Escape);
     EXPECT_EQ(KeyOfKeycode(SDLK_F11), Key::F11);
+    EXPECT_EQ(KeyOfKeycode(SDLK_RETURN), Key::Accept);
+    EXPECT_EQ(KeyOfKeycode(SDLK_KP_ENTER), Key::Accept);
+    EXPECT_EQ(KeyOfKeycode(SDLK_SPACE), Key::Accept);
     EXPECT_EQ(KeyOfKeycode(SDLK_a), std::nullopt);
     EXPECT_EQ(KeyOfKeycode(SDLK_UP), std::nullopt);
 }

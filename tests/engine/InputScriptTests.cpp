@@ -1,12 +1,17 @@
 // Input files: every line form reads as its event, comments and blank lines count as lines, what
 // the recorder writes reads back as the same event, and a line that does not parse stops the
 // load naming the file, its line number and what was expected there.
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace murk {
 namespace {
@@ -21,23 +26,26 @@ struct LineCase {
     InputSide side;
     int finger;
     engine::Vec2 position;
+    engine::Key key;  // key-down, key-up
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.line; }
 
 const LineCase kLines[] = {
-    {"0.5 tap PlayButton", 0.5, Kind::Tap, "PlayButton", InputSide::Left, 0, {}},
-    {"1 tap Canvas/Menu Panel/Play Button", 1.0, Kind::Tap, "Canvas/Menu Panel/Play Button", InputSide::Left, 0, {}},
-    {"2.25 down left", 2.25, Kind::Down, "", InputSide::Left, 0, {}},
-    {"3 down right", 3.0, Kind::Down, "", InputSide::Right, 0, {}},
-    {"3.5 up right", 3.5, Kind::Up, "", InputSide::Right, 0, {}},
-    {"4 key-down left", 4.0, Kind::KeyDown, "", InputSide::Left, 0, {}},
-    {"4 key-up right", 4.0, Kind::KeyUp, "", InputSide::Right, 0, {}},
-    {"5 touch-begin 0 120 640.5", 5.0, Kind::TouchBegin, "", InputSide::Left, 0, {120.0f, 640.5f}},
-    {"5 touch-move 2 -3 7", 5.0, Kind::TouchMove, "", InputSide::Left, 2, {-3.0f, 7.0f}},
-    {"6 touch-end 2 10 20", 6.0, Kind::TouchEnd, "", InputSide::Left, 2, {10.0f, 20.0f}},
-    {"6 touch-cancel 11 0 0", 6.0, Kind::TouchCancel, "", InputSide::Left, 11, {0.0f, 0.0f}},
-    {"\t 7   down\tleft  # spaces, tabs and a comment \r", 7.0, Kind::Down, "", InputSide::Left, 0, {}},
+    {"0.5 tap PlayButton", 0.5, Kind::Tap, "PlayButton", InputSide::Left, 0, {}, engine::Key::Left},
+    {"1 tap Canvas/Menu Panel/Play Button", 1.0, Kind::Tap, "Canvas/Menu Panel/Play Button", InputSide::Left, 0, {}, engine::Key::Left},
+    {"2.25 down left", 2.25, Kind::Down, "", InputSide::Left, 0, {}, engine::Key::Left},
+    {"3 down right", 3.0, Kind::Down, "", InputSide::Right, 0, {}, engine::Key::Left},
+    {"3.5 up right", 3.5, Kind::Up, "", InputSide::Right, 0, {}, engine::Key::Left},
+    {"4 key-down left", 4.0, Kind::KeyDown, "", InputSide::Left, 0, {}, engine::Key::Left},
+    {"4 key-up right", 4.0, Kind::KeyUp, "", InputSide::Left, 0, {}, engine::Key::Right},
+    {"5 touch-begin 0 120 640.5", 5.0, Kind::TouchBegin, "", InputSide::Left, 0, {120.0f, 640.5f}, engine::Key::Left},
+    {"5 touch-move 2 -3 7", 5.0, Kind::TouchMove, "", InputSide::Left, 2, {-3.0f, 7.0f}, engine::Key::Left},
+    {"6 touch-end 2 10 20", 6.0, Kind::TouchEnd, "", InputSide::Left, 2, {10.0f, 20.0f}, engine::Key::Left},
+    {"6 touch-cancel 11 0 0", 6.0, Kind::TouchCancel, "", InputSide::Left, 11, {0.0f, 0.0f}, engine::Key::Left},
+    {"\t 7   down\tleft  # spaces, tabs and a comment \r", 7.0, Kind::Down, "", InputSide::Left, 0, {}, engine::Key::Left},
+    {"8 key-down accept", 8.0, Kind::KeyDown, "", InputSide::Left, 0, {}, engine::Key::Accept},
+    {"8.5 key-up escape", 8.5, Kind::KeyUp, "", InputSide::Left, 0, {}, engine::Key::Escape},
 };
 
 class InputScriptLines : public ::testing::TestWithParam<LineCase> {};
@@ -53,6 +61,7 @@ TEST_P(InputScriptLines, EachFormReadsAsItsEventAndWritesBackTheSame) {
     EXPECT_EQ(e.side, c.side);
     EXPECT_EQ(e.finger, c.finger);
     EXPECT_EQ(e.position, c.position);
+    EXPECT_EQ(e.key, c.key);
     EXPECT_EQ(e.line, 1);
 
     // What the recorder writes for it reads back as the same event.
@@ -65,6 +74,7 @@ TEST_P(InputScriptLines, EachFormReadsAsItsEventAndWritesBackTheSame) {
     EXPECT_EQ(r.side, e.side);
     EXPECT_EQ(r.finger, e.finger);
     EXPECT_EQ(r.position, e.position);
+    EXPECT_EQ(r.key, e.key);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, InputScriptLines, ::testing::ValuesIn(kLines));
@@ -105,7 +115,8 @@ const BadCase kBad[] = {
     {"NoEvent", "1", "input.txt:1: expected an event (tap, down, up, touch-begin, touch-move, touch-end, touch-cancel, "
                      "key-down, key-up) after \"1\""},
     {"NoSide", "1 down", "input.txt:1: expected left or right after \"down\""},
-    {"WrongSide", "1 key-up middle", "input.txt:1: expected left or right, found \"middle\""},
+    {"WrongSide", "1 up middle", "input.txt:1: expected left or right, found \"middle\""},
+    {"WrongKey", "1 key-up f11", "input.txt:1: expected left, right, accept or escape, found \"f11\""},
     {"TapWithoutName", "1 tap   ", "input.txt:1: expected the name of a scene object after \"tap\""},
     {"FingerFraction", "1 touch-begin 1.5 0 0", "input.txt:1: expected a finger number (0 or more), found \"1.5\""},
     {"FingerNegative", "1 touch-begin -2 0 0", "input.txt:1: expected a finger number (0 or more), found \"-2\""},
@@ -133,6 +144,27 @@ TEST_P(InputScriptErrors, NameTheLineAndWhatWasExpected) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, InputScriptErrors, ::testing::ValuesIn(kBad),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputScript, TheRecorderWritesEveryKeyThatSteersTheGameAndNotTheWindowsOwn) {
+    // Enter and Escape press buttons, so a replay without them would play another game.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("murk-record-" + std::to_string(::getpid()) + ".txt")).string();
+    std::string error;
+    auto recorder = InputRecorder::Create(path, "# keys\n", error);
+    ASSERT_TRUE(recorder) << error;
+    engine::InputFrame frame;
+    frame.keys = {{engine::Key::Accept, true}, {engine::Key::F11, true}, {engine::Key::Escape, false},
+                  {engine::Key::Right, true}};
+    recorder->Record(frame);
+    ASSERT_TRUE(recorder->Close(error)) << error;
+    const InputScript script = InputScript::Load(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(script.Events().size(), 3u);
+    EXPECT_EQ(script.Events()[0].key, engine::Key::Accept);
+    EXPECT_EQ(script.Events()[1].key, engine::Key::Escape);
+    EXPECT_EQ(script.Events()[1].kind, Kind::KeyUp);
+    EXPECT_EQ(script.Events()[2].key, engine::Key::Right);
+}
 
 TEST(InputScript, AMissingFileIsAnErrorNamingIt) {
     try {

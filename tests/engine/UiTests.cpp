@@ -221,6 +221,61 @@ TEST_F(ButtonFixture, AModalBlockerOnACanvasAboveTakesThePressesThatBeginInsideI
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(ButtonFixture, OfferedKeysClickOneButtonOncePerPressAndNeverUnderAModalScreen) {
+    auto keyTick = [this](Key key) {
+        InputFrame frame;
+        frame.keys = {{key, true}};
+        Input::Sample(frame);
+        scene.Tick();
+        frame.keys = {{key, false}};
+        Input::Sample(frame);
+        scene.Tick();
+    };
+    keyTick(Key::Accept);
+    keyTick(Key::Escape);
+    EXPECT_EQ(clicks, 0) << "a button that offers no key answers none";
+
+    button->acceptKey = true;
+    keyTick(Key::Accept);
+    keyTick(Key::Escape);
+    EXPECT_EQ(clicks, 1);
+
+    // A second button offering the same key, as the panel that the first one opens does: the
+    // one press acts once.
+    SceneObject& okayObject = scene.CreateObject("Okay", button->Object().Parent());
+    okayObject.AddComponent<UIRect>().sizeDelta = {200, 100};
+    Button& okay = okayObject.AddComponent<Button>();
+    okay.acceptKey = true;
+    int okays = 0;
+    (void)okay.OnClick().Subscribe([&] { ++okays; });
+    keyTick(Key::Accept);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(okays, 0) << "the press acted twice";
+
+    okay.acceptKey = false;
+    okay.cancelKey = true;
+    keyTick(Key::Escape);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(okays, 1) << "Escape goes to the button offered for going back";
+
+    button->SetInteractable(false);
+    const int before = clicks;
+    keyTick(Key::Accept);
+    EXPECT_EQ(clicks, before) << "a button that is not interactable takes no key";
+    button->SetInteractable(true);
+
+    SceneObject& overlay = scene.CreateObject("Overlay");
+    overlay.AddComponent<Canvas>().sortOrder = 10;
+    SceneObject& backdrop = scene.CreateObject("Backdrop", &overlay);
+    UIRect& fill = backdrop.AddComponent<UIRect>();
+    fill.anchorMin = {0, 0};
+    fill.anchorMax = {1, 1};
+    fill.sizeDelta = {0, 0};
+    backdrop.AddComponent<TouchBlocker>();
+    keyTick(Key::Accept);
+    EXPECT_EQ(clicks, before) << "the key went through the screen above";
+}
+
 class TweenFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -121,8 +121,8 @@ TEST_F(WindowTest, APadPluggedInWhileRunningHoldsTheArrowKeysWithTheKeyboard) {
 
     PressPad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     EXPECT_EQ(KeyEdges(Poll()), (std::vector<std::string>{"R+"}));
-    PressPad(SDL_CONTROLLER_BUTTON_A, true);
-    EXPECT_EQ(KeyEdges(Poll()), std::vector<std::string>{}) << "A is neither half";
+    PressPad(SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_EQ(KeyEdges(Poll()), std::vector<std::string>{}) << "X is neither half";
     PressPad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
     EXPECT_EQ(KeyEdges(Poll()), (std::vector<std::string>{"R-"}));
 }

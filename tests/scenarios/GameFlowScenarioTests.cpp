@@ -462,5 +462,38 @@ TEST_F(GameFlowScenario, TheFeedbackAndStoreLinksAreOpenedExactlyAsBuilt) {
     EXPECT_FALSE(run.Any([](const Sample& s) { return s.wave != 0; }));
 }
 
+// ------------------------------------------------------------------ the keyboard alone
+
+TEST_F(GameFlowScenario, AGameFromTheMenuToTheLeaderboardAndBackWithTheKeyboardAlone) {
+    auto press = [](double time, const char* key) {
+        return Line(time, std::string("key-down ") + key) + Line(time + 0.1, std::string("key-up ") + key);
+    };
+    // Enter plays, Enter okays the explanation; the arrows run the game.
+    const std::string start = press(TapAt, "accept") + press(2.0, "accept") + press(3.3, "left") + press(4.3, "right");
+    const GameRun first = Play(start, 60.0);
+    const Sample* explained = first.First([](const Sample& s) { return s.explainOpen; });
+    ASSERT_NE(explained, nullptr) << "Enter did not press Play";
+    EXPECT_NEAR(explained->time, TapAt, 3 * Tick);
+    EXPECT_TRUE(first.Any([](const Sample& s) { return s.direction == Direction::Left; }, 3.3, 4.3))
+        << "the left arrow did not turn the character";
+    const Sample* death = first.First(Dead, 2.5);
+    ASSERT_NE(death, nullptr) << "the character never died in a minute";
+
+    // Escape turns the continue down; the menu comes back and, after a first best, the
+    // leaderboard over it, which Enter closes; the next Enter plays again.
+    const double escapeAt = death->time + 1.0;
+    const GameRun run = Play(start + press(escapeAt, "escape") + press(escapeAt + 2.0, "accept") +
+                                 press(escapeAt + 3.0, "accept"),
+                             escapeAt + 4.0);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.report.at("errors"), 0);
+    EXPECT_FALSE(run.At(escapeAt + 0.2).continueOpen) << "Escape did not close the continue question";
+    ASSERT_EQ(run.report.at("games").size(), 2u) << run.report.dump();
+    EXPECT_EQ(run.report.at("games").at(0).at("continued"), false);
+    EXPECT_GT(run.report.at("highscore").get<int>(), 0) << "no first best, so no leaderboard to close";
+    EXPECT_TRUE(run.Any([](const Sample& s) { return s.explainOpen || s.wave == 1; }, escapeAt + 3.0))
+        << "the second game did not start";
+}
+
 }  // namespace
 }  // namespace murk::testing

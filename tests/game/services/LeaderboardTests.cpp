@@ -147,7 +147,15 @@ TEST_F(LeaderboardTest, TheScreenListsTheBestTenAndTheOwnBestAndClosesByButtonOr
     scene.Tick();
     EXPECT_EQ(leaderboard.OpenScreen(), nullptr);
     EXPECT_EQ(scene.Find("LeaderboardScreen"), nullptr);
+
+    leaderboard.ShowLeaderboard();
+    engine::InputFrame enter;
+    enter.keys.push_back({engine::Key::Accept, true});
+    engine::Input::Sample(enter);
+    scene.Tick();
+    EXPECT_EQ(leaderboard.OpenScreen(), nullptr) << "Enter closes it too";
     EXPECT_TRUE(log.Errors().empty());
+    engine::Input::Clear();
     engine::Assets::Clear();
 }
 
