@@ -439,7 +439,12 @@ void SdlBackend::StopChannel(int handle) {
 
 void SdlBackend::OpenUrl(const std::string& url) {
     // SDL hands the link to the desktop's opener directly; no shell ever sees it.
-    if (SDL_OpenURL(url.c_str()) != 0) Log::Error("Cannot open link '{}': {}", url, SDL_GetError());
+    // On Linux SDL only starts the desktop's opener and cannot know whether it worked, so the
+    // log says what was asked for.
+    if (SDL_OpenURL(url.c_str()) != 0)
+        Log::Error("Cannot open link '{}': {}", url, SDL_GetError());
+    else
+        Log::Info("Opening link '{}'", url);
 }
 
 void SdlBackend::SetFullscreen(bool fullscreen) {
