@@ -1,6 +1,6 @@
-// Where the window's keys come from: the keyboard's arrow keys (and Escape, F11) and a
-// gamepad's shoulders and d-pad, which stand for the two halves of the screen as the arrow
-// keys do. Several things may hold one key at once (the left arrow and the left shoulder of
+// Where the window's keys come from: the keyboard (arrow keys, Enter or Space, Escape, F11) and
+// a gamepad, whose shoulders and d-pad stand for the two halves of the screen as the arrow keys
+// do, A and Start for Enter, B for Escape. Several things may hold one key at once (the left arrow and the left shoulder of
 // two pads): the key is down while any of them holds it and goes up only when the last one
 // lets go, so releasing one never releases a key that something else still holds.
 #pragma once
@@ -17,7 +17,8 @@ namespace engine {
 
 // The engine key a keyboard key stands for, if any.
 std::optional<Key> KeyOfKeycode(SDL_Keycode code);
-// The engine key a gamepad button stands for, if any: shoulders and d-pad left and right.
+// The engine key a gamepad button stands for, if any: shoulders and d-pad left and right for
+// the halves, A and Start for Accept, B for Escape.
 std::optional<Key> KeyOfGamepadButton(int button);
 
 // One thing that holds a key down: a keyboard key (device Keyboard, its keycode) or one button
