@@ -12,7 +12,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace murk {
@@ -21,19 +20,8 @@ namespace {
 
 constexpr const char* TableName = "lateral spawning";
 
-int CountForWave(const LateralSpawnInfo& entry, const std::string& kind, int wave) {
-    float value = 0.0f;
-    try {
-        value = entry.waveSpawnInfo.GetSpawnNumber(wave);
-    } catch (const std::out_of_range& e) {
-        throw std::out_of_range(fmt::format("{}: count table of {}: {}", TableName, kind, e.what()));
-    }
-    const float n = std::floor(value);
-    if (!(n >= 0.0f))
-        throw std::invalid_argument(
-            fmt::format("{}: count table of {} gives {} objects for wave {}", TableName, kind, value, wave));
-    return static_cast<int>(n);
-}
+// How a designer finds one kind's count table in errors.
+std::string CountTableName(const std::string& kind) { return fmt::format("{}: count table of {}", TableName, kind); }
 
 }  // namespace
 
@@ -45,11 +33,7 @@ void LateralSpawningSystem::CheckTables() const {
         if (entry.preferredRow < 0 || entry.preferredRow >= static_cast<int>(spawningQuotes.size()))
             throw std::invalid_argument(fmt::format("{}: {} has preferredRow {}, outside the {} rows of spawningQuotes",
                                                     TableName, kind, entry.preferredRow, spawningQuotes.size()));
-        try {
-            entry.waveSpawnInfo.CheckCountTable();
-        } catch (const std::invalid_argument& e) {
-            throw std::invalid_argument(fmt::format("{}: count table of {}: {}", TableName, kind, e.what()));
-        }
+        entry.waveSpawnInfo.CheckCountTable(CountTableName(kind));
     }
 }
 
@@ -79,7 +63,7 @@ engine::Routine LateralSpawningSystem::SpawnItems(engine::SceneObject* container
         if (entry.preferredRow < 0 || entry.preferredRow >= static_cast<int>(spawningQuotes.size()))
             throw std::out_of_range(fmt::format("{}: {} has preferredRow {}, outside the {} rows of spawningQuotes",
                                                 TableName, kind, entry.preferredRow, spawningQuotes.size()));
-        const int n = CountForWave(entry, kind, wave);
+        const int n = entry.waveSpawnInfo.ObjectCountForWave(wave, CountTableName(kind));
         engine::Log::Info("Spawning {} of type {}", n, kind);
         for (int i = 0; i < n; ++i) _objectsToSpawn.emplace_back(entry.objectToSpawnTemplate, entry.preferredRow);
     }

@@ -21,20 +21,8 @@ namespace {
 
 constexpr const char* TableName = "platform spawning";
 
-// The count of one kind for one wave, with the table's failures named for the designer.
-int CountForWave(const PlatformSpawnInfo& entry, const std::string& kind, int wave) {
-    float value = 0.0f;
-    try {
-        value = entry.waveSpawnInfo.GetSpawnNumber(wave);
-    } catch (const std::out_of_range& e) {
-        throw std::out_of_range(fmt::format("{}: count table of {}: {}", TableName, kind, e.what()));
-    }
-    const float n = std::floor(value);
-    if (!(n >= 0.0f))
-        throw std::invalid_argument(
-            fmt::format("{}: count table of {} gives {} objects for wave {}", TableName, kind, value, wave));
-    return static_cast<int>(n);
-}
+// How a designer finds one kind's count table in errors.
+std::string CountTableName(const std::string& kind) { return fmt::format("{}: count table of {}", TableName, kind); }
 
 // Tables whose combined cycle is longer than this many waves are checked over that many; the
 // check made at every wave's start still catches what lies beyond.
@@ -51,12 +39,7 @@ void PlatformSpawningSystem::CheckTables() const {
     for (const PlatformSpawnInfo& entry : _platformSpawners) {
         if (!entry.objectToSpawnTemplate)
             throw std::invalid_argument(fmt::format("{}: an entry of _platformSpawners has no template", TableName));
-        try {
-            entry.waveSpawnInfo.CheckCountTable();
-        } catch (const std::invalid_argument& e) {
-            throw std::invalid_argument(
-                fmt::format("{}: count table of {}: {}", TableName, entry.objectToSpawnTemplate->Name(), e.what()));
-        }
+        entry.waveSpawnInfo.CheckCountTable(CountTableName(entry.objectToSpawnTemplate->Name()));
         settled = std::max(settled, entry.waveSpawnInfo.FirstSettledWave());
         cycle = std::min(std::lcm(cycle, static_cast<int>(entry.waveSpawnInfo.endlessWaveValues.size())),
                          LongestCheckedCycle);
@@ -99,7 +82,7 @@ engine::Routine PlatformSpawningSystem::SpawnItems(engine::SceneObject* containe
         if (!entry.objectToSpawnTemplate)
             throw std::invalid_argument(fmt::format("{}: an entry of _platformSpawners has no template", TableName));
         const std::string& kind = entry.objectToSpawnTemplate->Name();
-        const int n = CountForWave(entry, kind, wave);
+        const int n = entry.waveSpawnInfo.ObjectCountForWave(wave, CountTableName(kind));
         engine::Log::Info("Spawning {} of type {}", n, kind);
         for (int i = 0; i < n; ++i) _templatesToSpawn.push_back(entry.objectToSpawnTemplate);
     }

@@ -36,15 +36,32 @@ void WaveSpawnInfo::CheckEndlessTableIsPresent() const {
                         startingWaveValues.size() + 1, startingWaveValues.size()));
 }
 
-void WaveSpawnInfo::CheckCountTable() const {
-    CheckEndlessTableIsPresent();
+void WaveSpawnInfo::CheckCountTable(std::string_view owner) const {
+    try {
+        CheckEndlessTableIsPresent();
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(fmt::format("{}: {}", owner, e.what()));
+    }
     // Past FirstSettledWave the values only repeat: one more endless cycle covers them all.
     const int last = FirstSettledWave() + static_cast<int>(endlessWaveValues.size());
     for (int wave = 1; wave <= last; ++wave) {
         const float lowest = PossibleSpawnNumbers(wave).lowest;
         if (std::floor(lowest) < 0.0f)
-            throw std::invalid_argument(fmt::format("wave {} can count {} objects", wave, lowest));
+            throw std::invalid_argument(fmt::format("{}: wave {} can count {} objects", owner, wave, lowest));
     }
+}
+
+int WaveSpawnInfo::ObjectCountForWave(int atWave, std::string_view owner) const {
+    float value = 0.0f;
+    try {
+        value = GetSpawnNumber(atWave);
+    } catch (const std::out_of_range& e) {
+        throw std::out_of_range(fmt::format("{}: {}", owner, e.what()));
+    }
+    const float n = std::floor(value);
+    if (!(n >= 0.0f))
+        throw std::invalid_argument(fmt::format("{} gives {} objects for wave {}", owner, value, atWave));
+    return static_cast<int>(n);
 }
 
 float WaveSpawnInfo::EvaluateStartingWave(int waveNum) const {

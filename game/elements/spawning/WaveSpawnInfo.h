@@ -6,6 +6,7 @@
 
 #include "engine/data/Fields.h"
 
+#include <string_view>
 #include <vector>
 
 namespace murk {
@@ -54,8 +55,14 @@ public:
     // starting entries: an empty endless table cannot be played. Throws std::invalid_argument
     // saying so.
     void CheckEndlessTableIsPresent() const;
-    // For a table of object counts: also refuses a wave that can get a negative count.
-    void CheckCountTable() const;
+    // For a table of object counts, whose errors start with `owner`, the name a designer finds
+    // it by ("platform spawning: count table of Ghost"): also refuses a wave that can get a
+    // negative count.
+    void CheckCountTable(std::string_view owner) const;
+    // The objects such a table places at atWave: the drawn value rounded down. Throws, naming
+    // the owner, std::out_of_range as GetSpawnNumber does and std::invalid_argument for a count
+    // below zero.
+    int ObjectCountForWave(int atWave, std::string_view owner) const;
 
     // The first wave from which the values repeat with the endless table's length: every
     // endless entry stands at its maximum from there on.
