@@ -39,20 +39,27 @@ struct Shape {
 
 void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name << " " << shape.width << "x" << shape.height; }
 
+// A headless run of the main scene in `data`; its checks stand where the bot would and press
+// nothing. A zero size keeps the headless default.
+Options CheckedRun(const TempFolder& data, double quitAfterSeconds, int width = 0, int height = 0) {
+    Options options;
+    options.headless = true;
+    options.seed = 1;
+    options.dataDir = data.Path().string();
+    options.quitAfterSeconds = quitAfterSeconds;
+    options.windowWidth = width;
+    options.windowHeight = height;
+    options.playerName = "scenario";
+    options.autoplay = true;
+    return options;
+}
+
 class WindowShape : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
     const Shape& shape = GetParam();
     TempFolder data;
-    Options options;
-    options.headless = true;
-    options.seed = 1;
-    options.dataDir = data.Path().string();
-    options.quitAfterSeconds = 2.5;
-    options.windowWidth = shape.width;
-    options.windowHeight = shape.height;
-    options.playerName = "scenario";
-    options.autoplay = true;  // the check stands where the bot would, and presses nothing
+    const Options options = CheckedRun(data, 2.5, shape.width, shape.height);
 
     int checks = 0;
     RunHooks hooks = RunHooks::Default();
@@ -122,15 +129,7 @@ TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
 TEST_P(WindowShape, TheCreditsAreDrawnOverTheRestOfTheUiAndThePanelsDimTheWholeScreen) {
     const Shape& shape = GetParam();
     TempFolder data;
-    Options options;
-    options.headless = true;
-    options.seed = 1;
-    options.dataDir = data.Path().string();
-    options.quitAfterSeconds = 0.1;
-    options.windowWidth = shape.width;
-    options.windowHeight = shape.height;
-    options.playerName = "scenario";
-    options.autoplay = true;
+    const Options options = CheckedRun(data, 0.1, shape.width, shape.height);
 
     bool checked = false;
     RunHooks hooks = RunHooks::Default();
@@ -194,13 +193,7 @@ TEST_P(WindowShape, TheCreditsAreDrawnOverTheRestOfTheUiAndThePanelsDimTheWholeS
 // purse's number keeps off its coin picture.
 TEST(NumberLabels, HaveRoomForTheDigitsOfALongTimePlayer) {
     TempFolder data;
-    Options options;
-    options.headless = true;
-    options.seed = 1;
-    options.dataDir = data.Path().string();
-    options.quitAfterSeconds = 0.1;
-    options.playerName = "scenario";
-    options.autoplay = true;
+    const Options options = CheckedRun(data, 0.1);
 
     bool checked = false;
     RunHooks hooks = RunHooks::Default();
