@@ -1,12 +1,12 @@
-# The settings compiled into the app: the leaderboard the game-services platform issued for the
-# game, the store page (host and package identifier) and the feedback address. They are cache
-# variables so a release build can point at its own platform entries without touching the code:
-#   cmake -DMURK_LEADERBOARD_ID=CgkI... -DMURK_FEEDBACK_EMAIL=team@example.org ...
+# The settings compiled into the app: the id of the game's one leaderboard, the store page (host
+# and package identifier) and the feedback address. The defaults are our own placeholders; a
+# publisher gives the real entries at configure time without touching the code:
+#   cmake -DMURK_LEADERBOARD_ID=... -DMURK_STORE_HOST=... -DMURK_FEEDBACK_EMAIL=team@example.org
 # They become one generated header, GameSettings.h, in the build tree's generated/ folder.
 
-set(MURK_LEADERBOARD_ID "CgkI-murkhollow-global" CACHE STRING
-    "Identifier of the game's one leaderboard, as the game-services platform issued it")
-set(MURK_STORE_HOST "play.google.com" CACHE STRING "Host of the app store's web pages")
+set(MURK_LEADERBOARD_ID "murkhollow-global" CACHE STRING
+    "Identifier of the game's one leaderboard")
+set(MURK_STORE_HOST "store.murkhollow.example" CACHE STRING "Host of the app store's web pages")
 set(MURK_PACKAGE_ID "com.murkhollow.game" CACHE STRING "The app's package identifier on the store")
 set(MURK_FEEDBACK_EMAIL "feedback@murkhollow.example" CACHE STRING "Address of the feedback e-mail")
 

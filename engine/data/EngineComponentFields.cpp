@@ -157,7 +157,7 @@ void RegisterEngineComponents(ComponentCatalogue& catalogue) {
         f.Add("anchorMax", &UIRect::anchorMax);
         f.Add("pivot", &UIRect::pivot);
         f.Add("anchoredPosition", &UIRect::anchoredPosition);
-        f.Add("sizeDelta", &UIRect::sizeDelta);
+        f.Add("size", &UIRect::size);
     });
     catalogue.Register<Text>("Text", [](FieldList<Text>& f) {
         f.Add("text", &Text::text);

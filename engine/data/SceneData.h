@@ -24,7 +24,7 @@ class SceneObject;
 
 namespace detail {
 
-struct ComponentSpec {
+struct ComponentDesc {
     const ComponentCatalogue::Entry* entry = nullptr;
     const nlohmann::json* fields = nullptr;  // the component's JSON object, inside its file's document
     std::string pointer;
@@ -40,7 +40,7 @@ struct ObjectDesc {
     Vec3 position{};
     Vec3 scale{1.0f, 1.0f, 1.0f};
     float rotation = 0.0f;
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentDesc> components;
     std::vector<ObjectDesc> children;
 
     // An instance of a template placed here; the values above that the file gives override the

@@ -61,9 +61,9 @@ void ParseTransform(const nlohmann::json& value, FieldReader& reader, ObjectDesc
         "a transform {\"position\": [x, y, z], \"scale\": [x, y, z], \"rotation\": degrees}");
 }
 
-ComponentSpec ParseComponent(const nlohmann::json& value, FieldReader& reader, const ComponentCatalogue& catalogue) {
+ComponentDesc ParseComponent(const nlohmann::json& value, FieldReader& reader, const ComponentCatalogue& catalogue) {
     if (!value.is_object()) reader.Expected("a component {\"type\": \"...\", ...}", value);
-    ComponentSpec desc;
+    ComponentDesc desc;
     desc.pointer = reader.Pointer();
     desc.fields = &value;
     const auto type = value.find("type");

@@ -1,4 +1,4 @@
-// Specs to objects: components made and their fields read first, references resolved against
+// Descriptions to objects: components made and their fields read first, references resolved against
 // the finished tree second, objects put into the scene last (see SceneData.h for why).
 #include "engine/data/SceneData.h"
 #include "engine/data/SceneLoader.h"
@@ -88,14 +88,14 @@ std::unique_ptr<BuildNode> TreeBuilder::BuildInstance(const ObjectDesc* site, co
 }
 
 void TreeBuilder::ReadComponents(BuildNode& node, const ObjectDesc& desc, const void* scope) {
-    for (const ComponentSpec& componentSpec : desc.components) {
-        std::unique_ptr<Component> component = componentSpec.entry->create();
+    for (const ComponentDesc& componentDesc : desc.components) {
+        std::unique_ptr<Component> component = componentDesc.entry->create();
         m_reader.SetFile(desc.file);
-        m_reader.SetPointer(componentSpec.pointer);
+        m_reader.SetPointer(componentDesc.pointer);
         m_reader.SetScope(scope);
-        componentSpec.entry->readFields(*component, *componentSpec.fields, m_reader);
+        componentDesc.entry->readFields(*component, *componentDesc.fields, m_reader);
         node.components.push_back(component.get());
-        node.enabled.push_back(componentSpec.enabled);
+        node.enabled.push_back(componentDesc.enabled);
         node.owned.push_back(std::move(component));
     }
 }

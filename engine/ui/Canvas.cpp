@@ -1,6 +1,5 @@
-// Canvas scaling (a log blend of the width and height ratios, as Unity's canvas scaler does
-// it, so a 0.5 match halves the difference in octaves rather than in pixels) and UIRect's
-// screen rectangle.
+// Canvas scaling (a log blend of the width and height ratios, so a 0.5 match halves the
+// difference in octaves rather than in pixels) and UIRect's screen rectangle.
 #include "engine/ui/Canvas.h"
 
 #include "engine/platform/Screen.h"

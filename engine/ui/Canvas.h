@@ -22,14 +22,15 @@ public:
 };
 
 // A rectangle in its parent's rectangle: anchors (0..1 of the parent), pivot (0..1 of itself),
-// anchored position and size in canvas units (as Unity's RectTransform with sizeDelta).
+// anchored position and size in canvas units. Where the anchors are apart, the size is added to
+// the span between them (0 fills it exactly; -20 leaves a 10-unit margin on each side).
 class UIRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};  // canvas units, y up
-    Vec2 sizeDelta{100.0f, 100.0f};
+    Vec2 size{100.0f, 100.0f};
 
     // Screen-pixel rectangle (x, y of the top-left corner, width, height), including the
     // scale of the object's and its ancestors' transforms (tweens animate that scale).

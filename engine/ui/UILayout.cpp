@@ -1,5 +1,6 @@
-// UI layout as Unity's RectTransform does it: anchors in the parent, pivot in the rectangle,
-// anchored position and size delta in canvas units (y up) scaled to pixels (y down).
+// UI layout: the anchors pick a point (or a span) of the parent's rectangle, the pivot is the
+// rectangle's own point placed there, and the anchored position and size are in canvas units
+// (y up), scaled to pixels (y down) by the canvas.
 #include "engine/ui/UILayout.h"
 
 #include "engine/scene/SceneObject.h"
@@ -37,8 +38,8 @@ UIFrame ChildFrame(const UIFrame& parent, const SceneObject& object, const UIRec
         // Anchors and pivot count from the parent's bottom edge, as canvas y goes up.
         const float minUp = ui->anchorMin.y * p.h;
         const float maxUp = ui->anchorMax.y * p.h;
-        const float w = (maxX - minX) + ui->sizeDelta.x * sf;
-        const float h = (maxUp - minUp) + ui->sizeDelta.y * sf;
+        const float w = (maxX - minX) + ui->size.x * sf;
+        const float h = (maxUp - minUp) + ui->size.y * sf;
         const float pivotX = minX + (maxX - minX) * ui->pivot.x + ui->anchoredPosition.x * sf;
         const float pivotUp = minUp + (maxUp - minUp) * ui->pivot.y + ui->anchoredPosition.y * sf;
         const float pivotY = parentBottom - pivotUp;

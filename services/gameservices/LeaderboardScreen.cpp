@@ -51,7 +51,7 @@ const engine::Sprite* SpriteOrNone(std::string_view path) {
 engine::UIRect& Place(engine::SceneObject& object, engine::Vec2 position, engine::Vec2 size) {
     auto& rect = object.AddComponent<engine::UIRect>();
     rect.anchoredPosition = position;
-    rect.sizeDelta = size;
+    rect.size = size;
     return rect;
 }
 
@@ -88,7 +88,7 @@ LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const Leaderboa
     auto& fill = backdrop.AddComponent<engine::UIRect>();
     fill.anchorMin = {0.0f, 0.0f};
     fill.anchorMax = {1.0f, 1.0f};
-    fill.sizeDelta = {0.0f, 0.0f};
+    fill.size = {0.0f, 0.0f};
     backdrop.AddComponent<engine::Image>().color = Backdrop;
     // Modal: a press on the screen never reaches the menu's buttons under it.
     backdrop.AddComponent<engine::TouchBlocker>();

@@ -153,7 +153,7 @@ TEST_F(FrameFixture, UiDrawsAfterTheWorldWithScaledTextAndTheDisabledLook) {
     SceneObject& root = scene.CreateObject("Canvas");
     root.AddComponent<Canvas>();  // reference 1080x1920: scale 0.5 on 540x960
     SceneObject& label = scene.CreateObject("Label", &root);
-    label.AddComponent<UIRect>().sizeDelta = {400, 100};
+    label.AddComponent<UIRect>().size = {400, 100};
     Text& text = label.AddComponent<Text>();
     text.text = "0";
     text.fontSize = 64;

@@ -57,7 +57,7 @@ TEST_P(UIRectLayout, ScreenRect) {
     rect.anchorMax = c.anchorMax;
     rect.pivot = c.pivot;
     rect.anchoredPosition = c.position;
-    rect.sizeDelta = c.size;
+    rect.size = c.size;
     const UIRect::PixelRect r = rect.ScreenRectFor(c.width, c.height);
     EXPECT_NEAR(r.x, c.expected.x, 1e-3f) << c.name;
     EXPECT_NEAR(r.y, c.expected.y, 1e-3f) << c.name;
@@ -84,12 +84,12 @@ TEST(UIRectNesting, ChildLaysOutInItsParentAndTakesAncestorScalesAboutTheirPivot
     root.AddComponent<Canvas>();
     SceneObject& panel = scene.CreateObject("Panel", &root);
     UIRect& panelRect = panel.AddComponent<UIRect>();
-    panelRect.sizeDelta = {200, 200};
+    panelRect.size = {200, 200};
     // A grouping object without a UIRect passes its parent's rectangle through.
     SceneObject& group = scene.CreateObject("Group", &panel);
     UIRect& child = scene.CreateObject("Corner", &group).AddComponent<UIRect>();
     child.anchorMin = child.anchorMax = child.pivot = {1, 1};
-    child.sizeDelta = {100, 100};
+    child.size = {100, 100};
 
     UIRect::PixelRect r = child.ScreenRect();
     EXPECT_FLOAT_EQ(r.x, 540);
@@ -114,7 +114,7 @@ protected:
         SceneObject& root = scene.CreateObject("Canvas");
         root.AddComponent<Canvas>();
         SceneObject& object = scene.CreateObject("Play", &root);
-        object.AddComponent<UIRect>().sizeDelta = {200, 100};  // x 440..640, y 910..1010
+        object.AddComponent<UIRect>().size = {200, 100};  // x 440..640, y 910..1010
         object.AddComponent<Image>();
         button = &object.AddComponent<Button>();
         (void)button->OnClick().Subscribe([this] { ++clicks; });
@@ -195,10 +195,10 @@ TEST_F(ButtonFixture, AModalBlockerOnACanvasAboveTakesThePressesThatBeginInsideI
     UIRect& fill = backdrop.AddComponent<UIRect>();
     fill.anchorMin = {0, 0};
     fill.anchorMax = {1, 1};
-    fill.sizeDelta = {0, 0};
+    fill.size = {0, 0};
     backdrop.AddComponent<TouchBlocker>();
     SceneObject& closeObject = scene.CreateObject("Close", &overlay);
-    closeObject.AddComponent<UIRect>().sizeDelta = {200, 100};  // over the Play button
+    closeObject.AddComponent<UIRect>().size = {200, 100};  // over the Play button
     Button& close = closeObject.AddComponent<Button>();
     int closes = 0;
     (void)close.OnClick().Subscribe([&] { ++closes; });
@@ -243,7 +243,7 @@ TEST_F(ButtonFixture, OfferedKeysClickOneButtonOncePerPressAndNeverUnderAModalSc
     // A second button offering the same key, as the panel that the first one opens does: the
     // one press acts once.
     SceneObject& okayObject = scene.CreateObject("Okay", button->Object().Parent());
-    okayObject.AddComponent<UIRect>().sizeDelta = {200, 100};
+    okayObject.AddComponent<UIRect>().size = {200, 100};
     Button& okay = okayObject.AddComponent<Button>();
     okay.acceptKey = true;
     int okays = 0;
@@ -270,7 +270,7 @@ TEST_F(ButtonFixture, OfferedKeysClickOneButtonOncePerPressAndNeverUnderAModalSc
     UIRect& fill = backdrop.AddComponent<UIRect>();
     fill.anchorMin = {0, 0};
     fill.anchorMax = {1, 1};
-    fill.sizeDelta = {0, 0};
+    fill.size = {0, 0};
     backdrop.AddComponent<TouchBlocker>();
     keyTick(Key::Accept);
     EXPECT_EQ(clicks, before) << "the key went through the screen above";

@@ -213,7 +213,7 @@ TEST(NumberLabels, HaveRoomForTheDigitsOfALongTimePlayer) {
                 ASSERT_NE(object, nullptr) << label.path;
                 const auto* text = object->GetComponent<engine::Text>();
                 ASSERT_NE(text, nullptr) << label.path;
-                EXPECT_GE(object->GetComponent<engine::UIRect>()->sizeDelta.x,
+                EXPECT_GE(object->GetComponent<engine::UIRect>()->size.x,
                           static_cast<float>(label.digits) * 0.7f * text->fontSize)
                     << label.path << " has no room for " << label.digits << " digits";
             }

@@ -34,7 +34,7 @@ using murk::services::SignInOutcome;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr const char* Board = "CgkI-test";
+constexpr const char* Board = "board-test";
 
 class LeaderboardTest : public engine::testing::CoreTest {
 protected:
@@ -216,7 +216,7 @@ TEST_F(LeaderboardTest, WhileOpenTheMenuUnderItTakesNoPress) {
     engine::SceneObject& menu = scene.CreateObject("Menu");
     menu.AddComponent<engine::Canvas>();
     engine::SceneObject& playObject = scene.CreateObject("PlayButton", &menu);
-    playObject.AddComponent<engine::UIRect>().sizeDelta = {560, 164};
+    playObject.AddComponent<engine::UIRect>().size = {560, 164};
     int plays = 0;
     (void)playObject.AddComponent<engine::Button>().OnClick().Subscribe([&] { ++plays; });
     const auto tap = [&] {

@@ -126,11 +126,11 @@ TEST_F(SocialTest, ScoresReportedThroughThePlatformAreStoredForTheProfileAndAnsw
     ASSERT_NE(leaderboard, nullptr);
 
     std::optional<bool> success;
-    leaderboard->ReportLeaderboardScore(12, "CgkI-test", [&](bool ok) { success = ok; });
+    leaderboard->ReportLeaderboardScore(12, "board-test", [&](bool ok) { success = ok; });
     EXPECT_FALSE(success.has_value());
     RunTicks();
     EXPECT_EQ(success, true);
-    const auto best = GameServicesClient::Instance().Leaderboard().PlayerBest("CgkI-test", "Wren");
+    const auto best = GameServicesClient::Instance().Leaderboard().PlayerBest("board-test", "Wren");
     ASSERT_TRUE(best.has_value());
     EXPECT_EQ(best->score, 12);
     EXPECT_EQ(best->rank, 1);
