@@ -9,6 +9,7 @@
 #include "app/InputPlayer.h"
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "app/RunLoop.h"
 #include "app/ServicesSetup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/Backend.h"
@@ -129,7 +130,9 @@ std::string RecordHeader(const Options& options, std::uint64_t seed, int width, 
 
 }  // namespace
 
-int Run(const Options& options, const RunHooks& hooks) {
+// The run as a coroutine (see RunLoop.h); its arguments are copied into its frame, since in the
+// browser it outlives the call that started it.
+RunSteps RunInSteps(const Options options, const RunHooks hooks) {
     Log::ResetCounts();
     StopSignals signals;
 
@@ -137,7 +140,7 @@ int Run(const Options& options, const RunHooks& hooks) {
     std::error_code missing;
     if (!fs::is_directory(assets, missing)) {
         Log::Error("there is no assets folder at {}", assets);
-        return 1;
+        co_return 1;
     }
     Assets::Clear();
     Assets::SetRoot(assets);
@@ -146,7 +149,7 @@ int Run(const Options& options, const RunHooks& hooks) {
     const fs::path data = DataFolder::Prepare(options.dataDir, error);
     if (data.empty()) {
         Log::Error("{}", error);
-        return 1;
+        co_return 1;
     }
 
     std::optional<InputScript> script;
@@ -155,7 +158,7 @@ int Run(const Options& options, const RunHooks& hooks) {
             script = InputScript::Load(options.inputFile);
         } catch (const InputScriptError& bad) {
             Log::Error("{}", bad.what());
-            return 1;
+            co_return 1;
         }
     }
 
@@ -178,7 +181,7 @@ int Run(const Options& options, const RunHooks& hooks) {
     std::unique_ptr<Backend> backend = options.headless ? CreateHeadlessBackend(width, height) : CreateSdlBackend(width, height, error);
     if (!backend) {
         Log::Error("cannot open a window: {} (--headless runs without one)", error);
-        return 1;
+        co_return 1;
     }
     // Current before the scene exists: audio sources that play on creation need it.
     Backend::SetCurrent(backend.get());
@@ -193,7 +196,7 @@ int Run(const Options& options, const RunHooks& hooks) {
         if (!recorder) {
             Log::Error("{}", error);
             releaseBackend();
-            return 1;
+            co_return 1;
         }
     }
 
@@ -211,7 +214,7 @@ int Run(const Options& options, const RunHooks& hooks) {
         Preferences::Close();
         releaseBackend();
         Assets::Clear();
-        return 1;
+        co_return 1;
     }
 
     RunReport report;
@@ -232,7 +235,7 @@ int Run(const Options& options, const RunHooks& hooks) {
         });
         signals.Attach(app);
         try {
-            ranWell = app.Run();
+            ranWell = co_await RunLoop(app);
         } catch (const std::exception& failure) {
             // Nothing in the game catches its argument errors; the run ends, in order.
             Log::Error("the run stopped on an error: {}", failure.what());
@@ -266,9 +269,23 @@ int Run(const Options& options, const RunHooks& hooks) {
     report.errors = Log::ErrorCount();
     if (!options.reportFile.empty() && !WriteReport(options.reportFile, report.ToJson(), error)) {
         Log::Error("{}", error);
-        return 1;
+        co_return 1;
     }
-    return ranWell ? 0 : 1;
+    co_return ranWell ? 0 : 1;
+}
+
+int Run(const Options& options, const RunHooks& hooks) {
+    RunSteps steps = RunInSteps(options, hooks);
+    steps.Start();  // on the desktop the loop runs in place: the run is done when this returns
+    return steps.Status();
+}
+
+void StartRun(const Options& options, const RunHooks& hooks, std::function<void(int)> onEnd) {
+    auto* steps = new RunSteps(RunInSteps(options, hooks));
+    steps->Start([steps, onEnd = std::move(onEnd)](int status) {
+        delete steps;
+        if (onEnd) onEnd(status);
+    });
 }
 
 int RunFromCommandLine(int argc, char** argv) {
