@@ -46,6 +46,7 @@ public:
     // Run in the pieces a caller drives itself (the browser, which owns the loop and calls back
     // once per animation frame): BeginFrames once, NextFrame until it returns false, then
     // FinishRun for Run's result. Only for a real-time backend; Run is these three in a loop.
+    bool IsRealTime() const { return m_backend.IsRealTime(); }
     void BeginFrames();
     bool NextFrame();
     bool FinishRun();
