@@ -9,6 +9,12 @@ Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   // The program chooses its data folder as on the desktop: $XDG_DATA_HOME/murkhollow.
   ENV.XDG_DATA_HOME = murkSaveRoot;
+  // Under node the program's own settings come from the environment, as on the desktop.
+  if (!murkPage && typeof process === 'object' && process.env) {
+    Object.keys(process.env).forEach(function (name) {
+      if (name.indexOf('MURK_') === 0) ENV[name] = process.env[name];
+    });
+  }
   FS.mkdir(murkSaveRoot);
   if (typeof indexedDB === 'undefined') return;
   FS.mount(IDBFS, {}, murkSaveRoot);
