@@ -3,7 +3,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: setup build run test asan bench clean
+.PHONY: setup build run test asan bench clean fuzz-build fuzz fuzz-smoke
 
 setup:
 	@scripts/setup
@@ -25,6 +25,22 @@ asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer; see fuzz/run).
+# fuzz-smoke: a minute of each loader's target, two at a time; fuzz: FUZZ_SECONDS of each.
+FUZZ_SECONDS ?= 3600
+FUZZ_PARALLEL ?= 2
+
+fuzz-build:
+	@scripts/setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+fuzz-smoke: fuzz-build
+	fuzz/run 60 2
+
+fuzz: fuzz-build
+	fuzz/run $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 clean:
 	rm -rf build
