@@ -106,7 +106,7 @@ TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
             ASSERT_NE(adjust, nullptr);
             const float referencePixelsPerUnit = 1920.0f / (2.0f * adjust->targetSize);
             for (const char* path : {"Canvas/InGame/ScoreLabel", "Canvas/Menu/BestScorePanel", "Canvas/Menu/Buttons/Title",
-                                     "Canvas/Menu/Buttons/LastScore/LastScoreText"}) {
+                                     "Canvas/Menu/BestScorePanel/LastScore/LastScoreText"}) {
                 const engine::SceneObject* object = scene.Find(path);
                 ASSERT_NE(object, nullptr) << path;
                 const auto* rect = object->GetComponent<engine::UIRect>();
@@ -207,7 +207,7 @@ TEST(NumberLabels, HaveRoomForTheDigitsOfALongTimePlayer) {
             };
             for (const Label label : {Label{"Canvas/Menu/CoinPanel/CoinAmountText", 5},
                                       Label{"Canvas/Menu/BestScorePanel/BestScoreText", 6},
-                                      Label{"Canvas/Menu/Buttons/LastScore/LastScoreText", 5},
+                                      Label{"Canvas/Menu/BestScorePanel/LastScore/LastScoreText", 5},
                                       Label{"Canvas/InGame/ScoreLabel", 5}}) {
                 const engine::SceneObject* object = scene.Find(label.path);
                 ASSERT_NE(object, nullptr) << label.path;
