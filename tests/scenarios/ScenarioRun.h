@@ -1,8 +1,8 @@
-// One headless run of the real program on the main scene, in a data folder of its own: an
-// input file's lines, the preferences the player starts with, and a look at the scene before
-// every tick (where the bot would stand; it may add fingers of its own to the tick's input).
-// What the run left behind is read back: the report, the stored preferences, the analytics
-// events, and whether the log had errors.
+// One run of the real program on the main scene (headless, unless asked for a window), in a
+// data folder of its own: an input file's lines, the preferences the player starts with, and a
+// look at the scene before every tick (where the bot would stand; it may add fingers of its own
+// to the tick's input). What the run left behind is read back: the report, the stored
+// preferences, the analytics events, and the log's lines.
 #pragma once
 
 #include "app/Options.h"
@@ -31,6 +31,7 @@ struct ScenarioResult {
     nlohmann::json preferences;           // as stored at the end; {} when nothing was stored
     std::vector<std::string> events;      // analytics event names, in order
     std::vector<std::string> errorLines;  // the log's error lines
+    std::vector<std::string> infoLines;   // and its information lines
 };
 
 class ScenarioRun {
@@ -51,6 +52,11 @@ public:
         m_height = height;
         return *this;
     }
+    // In a window, through the desktop backend, rather than headless; its ticks follow real time.
+    ScenarioRun& Windowed() {
+        m_headless = false;
+        return *this;
+    }
     ScenarioRun& EveryTick(Look look) {
         m_look = std::move(look);
         return *this;
@@ -63,7 +69,7 @@ public:
         std::ofstream(inputFile) << m_input;
 
         Options options;
-        options.headless = true;
+        options.headless = m_headless;
         options.seed = seed;
         options.dataDir = m_data.Path().string();
         options.inputFile = inputFile.string();
@@ -84,7 +90,7 @@ public:
         std::mutex logMutex;
         engine::Log::SetSink([&](engine::LogLevel level, std::string_view line) {
             std::lock_guard lock(logMutex);
-            if (level == engine::LogLevel::Error) result.errorLines.emplace_back(line);
+            (level == engine::LogLevel::Error ? result.errorLines : result.infoLines).emplace_back(line);
         });
         result.exitCode = murk::Run(options, hooks);
         engine::Log::SetSink({});
@@ -114,6 +120,7 @@ private:
     TempFolder m_data;
     std::string m_input;
     int m_width = 0, m_height = 0;
+    bool m_headless = true;
     Look m_look;
 };
 
