@@ -19,7 +19,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"

@@ -4,7 +4,7 @@
 
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cxxabi.h>

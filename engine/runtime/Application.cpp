@@ -1,6 +1,6 @@
 // The loop. Game logic only ever sees whole fixed ticks; real time only decides how many of
 // them a rendered frame gets.
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -6,7 +6,7 @@
 #include "engine/data/ObjectTemplate.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Animator.h"
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"

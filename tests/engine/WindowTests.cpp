@@ -5,7 +5,7 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/platform/Screen.h"
