@@ -20,6 +20,7 @@
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Session.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
@@ -163,11 +164,11 @@ int Run(const Options& options, const RunHooks& hooks) {
     ApplicationSettings settings;
     settings.quitAfterSeconds = options.quitAfterSeconds;
     settings.screenshotPath = options.screenshotFile;
-    Random::Seed(seed);
-    Time::Reset(settings.tickSeconds);
-    MainThread::Clear();
-    Input::Clear();
-    Links::Clear();
+    // Clock, generator, queue, input and links start fresh; all of it is cleared on every way out.
+    SessionSettings sessionSettings;
+    sessionSettings.tickSeconds = settings.tickSeconds;
+    sessionSettings.seed = seed;
+    const Session session(sessionSettings);
 
     ComponentCatalogue catalogue;
     if (hooks.registerComponents) hooks.registerComponents(catalogue);
