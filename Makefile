@@ -3,7 +3,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: setup build run test asan bench clean
+.PHONY: setup build run test asan bench clean bless-golden
 
 setup:
 	@scripts/setup
@@ -25,6 +25,11 @@ asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# After a change meant to play another game: rewrite tests/data/golden/determinism.json, then
+# commit it with the change.
+bless-golden: build
+	MURK_BLESS_GOLDEN=1 build/$(PRESET)/tests/scenarios_tests --gtest_filter='Table/GoldenDeterminism.*'
 
 clean:
 	rm -rf build
