@@ -6,12 +6,15 @@
 
 #include "app/AssetsFolder.h"
 #include "app/DataFolder.h"
+#include "app/GameVersion.h"
 #include "app/InputPlayer.h"
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "app/RecordingPlan.h"
 #include "app/ServicesSetup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
@@ -24,6 +27,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 
 #include <atomic>
@@ -121,17 +125,17 @@ bool WriteReport(const std::string& where, const std::string& json, std::string&
     return true;
 }
 
-std::string RecordHeader(const Options& options, std::uint64_t seed, int width, int height) {
-    return fmt::format(
-        "# murkhollow {} input record: TIME EVENT ARGS, times in seconds of game time\n"
-        "# replay: murkhollow --input FILE --seed {} --window {}x{}{}\n",
-        MURK_VERSION, seed, width, height, options.scene.empty() ? "" : " --scene " + options.scene);
+std::string RecordHead(const RecordingHeader& header) {
+    return "# murkhollow recording: TIME EVENT ARGS, times in seconds of game time\n"
+           "# replay: murkhollow --headless --replay FILE --report -\n" +
+           InputScript::FormatHeader(header);
 }
 
 }  // namespace
 
-int Run(const Options& options, const RunHooks& hooks) {
+int Run(const Options& given, const RunHooks& hooks) {
     Log::ResetCounts();
+    Options options = given;
     StopSignals signals;
 
     const std::string assets = AssetsFolder::Choose(options.assetsDir);
@@ -144,20 +148,46 @@ int Run(const Options& options, const RunHooks& hooks) {
     Assets::SetRoot(assets);
 
     std::string error;
-    const fs::path data = DataFolder::Prepare(options.dataDir, error);
-    if (data.empty()) {
-        Log::Error("{}", error);
-        return 1;
-    }
-
     std::optional<InputScript> script;
     if (!options.inputFile.empty()) {
         try {
             script = InputScript::Load(options.inputFile);
         } catch (const InputScriptError& bad) {
             Log::Error("{}", bad.what());
+            return ExitRefused;
+        }
+    }
+    const bool recording = script && script->Header();
+    std::string gameVersion;
+    if (recording || !options.recordFile.empty()) {
+        const auto version = GameVersion::Of(assets, error);
+        if (!version) {
+            Log::Error("{}", error);
             return 1;
         }
+        gameVersion = *version;
+    }
+    if (script) {
+        if (const int refused = RecordingPlan::Apply(*script, options.inputFile, gameVersion, options, error)) {
+            Log::Error("{}", error);
+            return refused;
+        }
+    }
+
+    // A recording plays from its own stored values, into a folder of its own unless told.
+    std::optional<ScratchFolder> scratch;
+    if (recording && options.dataDir.empty()) {
+        scratch.emplace(error);
+        if (scratch->Path().empty()) {
+            Log::Error("{}", error);
+            return 1;
+        }
+        options.dataDir = scratch->Path().string();
+    }
+    const fs::path data = DataFolder::Prepare(options.dataDir, error);
+    if (data.empty()) {
+        Log::Error("{}", error);
+        return 1;
     }
 
     const std::uint64_t seed = options.seed ? *options.seed : FreshSeed();
@@ -188,17 +218,27 @@ int Run(const Options& options, const RunHooks& hooks) {
         backend.reset();
     };
 
+    Preferences::Open(data);
+    if (recording && !RecordingPlan::StartFrom(script->Header()->preferences, error)) {
+        Log::Error("{}", error);
+        Preferences::Close();
+        releaseBackend();
+        return 1;
+    }
+
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordFile.empty()) {
-        recorder = InputRecorder::Create(options.recordFile, RecordHeader(options, seed, width, height), error);
+        const RecordingHeader head{gameVersion, seed, Screen::Width(), Screen::Height(), options.scene,
+                                   RecordingPlan::CurrentPreferences()};
+        recorder = InputRecorder::Create(options.recordFile, RecordHead(head), error);
         if (!recorder) {
             Log::Error("{}", error);
+            Preferences::Close();
             releaseBackend();
             return 1;
         }
     }
 
-    Preferences::Open(data);
     // Before the scene: its composition starts the analytics setup and the player's sign-in.
     ConfigureServices(options, data);
     auto scene = std::make_unique<Scene>();
@@ -221,6 +261,8 @@ int Run(const Options& options, const RunHooks& hooks) {
     {
         Application app(*backend, *scene, settings);
         InputPlayer player(script ? script->Events() : std::vector<InputEvent>{});
+        if (options.headless)
+            player.SetResize([&backend](int w, int h) { static_cast<HeadlessBackend&>(*backend).Resize(w, h); });
         Application::InputHook bot;
         if (options.autoplay) {
             if (hooks.makeAutoplay) bot = hooks.makeAutoplay(*scene);
@@ -259,7 +301,7 @@ int Run(const Options& options, const RunHooks& hooks) {
     MainThread::Clear();
     releaseBackend();
     Assets::Clear();  // templates point into this run's catalogue
-    if (recorder && !recorder->Close(error)) {
+    if (recorder && !recorder->Close(static_cast<double>(report.ticks) * Time::FrameTime(), error)) {
         Log::Error("{}", error);
         ranWell = false;
     }
@@ -277,7 +319,16 @@ int RunFromCommandLine(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(args);
     switch (parsed.action) {
         case OptionsAction::Help: std::cout << Usage(); return 0;
-        case OptionsAction::Version: std::cout << VersionText(); return 0;
+        case OptionsAction::Version: {
+            std::string error;
+            const auto version = GameVersion::Of(AssetsFolder::Choose(parsed.options.assetsDir), error);
+            if (!version) {
+                std::cerr << "murkhollow: " << error << "\n";
+                return 1;
+            }
+            std::cout << VersionText(*version);
+            return 0;
+        }
         case OptionsAction::Usage: std::cerr << "murkhollow: " << parsed.error << "\n\n" << Usage(); return 2;
         case OptionsAction::Run: break;
     }
