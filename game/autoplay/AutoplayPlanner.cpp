@@ -102,7 +102,7 @@ AutoplayPlanner::AutoplayPlanner() {
     _scores.assign(_plans.size(), 0.0);
 }
 
-StageBox AutoplayPlanner::CharacterBox(const Body& b) const {
+inline StageBox AutoplayPlanner::CharacterBox(const Body& b) const {
     const ColliderShape& shape = _motion.shape;
     return {b.x + shape.offset.x * static_cast<float>(b.dir < 0 ? -1 : 1), b.y + shape.offset.y, shape.half.x,
             shape.half.y};
@@ -110,7 +110,7 @@ StageBox AutoplayPlanner::CharacterBox(const Body& b) const {
 
 // One tick: physics moves it and delivers wall contacts, then the press of this tick (the
 // input is read in the tick's frame step, after physics), then the jump routine.
-void AutoplayPlanner::Step(Body& b, Action action) const {
+inline void AutoplayPlanner::Step(Body& b, Action action) const {
     const Motion& m = _motion;
     const float speed = b.jumping ? m.airSpeed : m.groundSpeed;
     b.x += static_cast<float>(b.dir) * speed * m.dt;
@@ -157,6 +157,25 @@ void AutoplayPlanner::Step(Body& b, Action action) const {
             }
         }
     }
+}
+
+inline bool AutoplayPlanner::Meet(Run& run, int k) const {
+    const StageBox me = CharacterBox(run.body);
+    const auto tick = static_cast<std::size_t>(k);
+    // The nearest ghost decides both the death and the room kept; min is exact in any order.
+    float nearest = std::numeric_limits<float>::max();
+    for (std::uint32_t i = _obstacleStart[tick]; i < _obstacleStart[tick + 1]; ++i)
+        nearest = std::min(nearest, Gap(me, _obstacles[i]));
+    if (nearest < 0.0f) return false;
+    run.minGap = std::min(run.minGap, nearest);
+    for (std::uint32_t i = _pickupStart[tick]; i < _pickupStart[tick + 1]; ++i) {
+        const TickBox& p = _pickups[i];
+        const std::uint64_t bit = std::uint64_t{1} << p.pickup;
+        if ((run.taken & bit) != 0 || !Overlap(me, p.box)) continue;
+        run.taken |= bit;
+        run.reward += p.reward * (1.0 - 0.4 * k / Horizon);
+    }
+    return true;
 }
 
 double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
@@ -284,25 +303,6 @@ int AutoplayPlanner::FewestPresses(const std::vector<Entry>& entries) const {
     return fewest;
 }
 
-bool AutoplayPlanner::Meet(Run& run, int k) const {
-    const StageBox me = CharacterBox(run.body);
-    const auto tick = static_cast<std::size_t>(k);
-    // The nearest ghost decides both the death and the room kept; min is exact in any order.
-    float nearest = std::numeric_limits<float>::max();
-    for (std::uint32_t i = _obstacleStart[tick]; i < _obstacleStart[tick + 1]; ++i)
-        nearest = std::min(nearest, Gap(me, _obstacles[i]));
-    if (nearest < 0.0f) return false;
-    run.minGap = std::min(run.minGap, nearest);
-    for (std::uint32_t i = _pickupStart[tick]; i < _pickupStart[tick + 1]; ++i) {
-        const TickBox& p = _pickups[i];
-        const std::uint64_t bit = std::uint64_t{1} << p.pickup;
-        if ((run.taken & bit) != 0 || !Overlap(me, p.box)) continue;
-        run.taken |= bit;
-        run.reward += p.reward * (1.0 - 0.4 * k / Horizon);
-    }
-    return true;
-}
-
 int AutoplayPlanner::NextPressTick(const std::vector<Entry>& entries) const {
     int tick = std::numeric_limits<int>::max();
     for (const Entry& e : entries) {
@@ -353,7 +353,10 @@ void AutoplayPlanner::Walk(Run run, int k, std::size_t depth) {
 
         // Plans that cannot win any more leave before the paths part.
         if (_stopHopeless) {
-            const double ceiling = NearCeiling(run, k);
+            // The close look only where pickups are all that keep a plan in the running.
+            double ceiling = Ceiling(run, k);
+            if (Hopeless(ceiling - _rewardLeft[static_cast<std::size_t>(k)], FewestPresses(here)))
+                ceiling = NearCeiling(run, k);
             for (Entry& e : here)
                 if (Hopeless(ceiling, _plans[e.plan].count)) {
                     _scores[e.plan] = Lost;

@@ -119,11 +119,12 @@ private:
         float reward;          // the pickup's reward for this tick (pickups only)
     };
 
-    StageBox CharacterBox(const Body& b) const;
-    void Step(Body& b, Action action) const;
+    // The walk runs these a few hundred thousand times a second: they are inlined into it.
+    [[gnu::always_inline]] inline StageBox CharacterBox(const Body& b) const;
+    [[gnu::always_inline]] inline void Step(Body& b, Action action) const;
     void Foresee(AutoplayStage& stage, std::int64_t now);
     void PrepareTicks();
-    bool Meet(Run& run, int k) const;  // false: the path dies at tick k
+    [[gnu::always_inline]] inline bool Meet(Run& run, int k) const;  // false: the path dies at tick k
     int NextPressTick(const std::vector<Entry>& entries) const;
     void Walk(Run run, int k, std::size_t depth);
     void WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless);
