@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TouchBlocker.h"
 #include "engine/ui/UITween.h"
+#include "engine/runtime/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,6 @@ TEST(UIRectNesting, ChildLaysOutInItsParentAndTakesAncestorScalesAboutTheirPivot
 class ButtonFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Clear();
         Screen::SetSize(1080, 1920);
         SceneObject& root = scene.CreateObject("Canvas");
         root.AddComponent<Canvas>();
@@ -119,7 +118,6 @@ protected:
         button = &object.AddComponent<Button>();
         (void)button->OnClick().Subscribe([this] { ++clicks; });
     }
-    void TearDown() override { Input::Clear(); }
 
     void Tick(std::vector<InputFrame::FingerEvent> fingers = {}) {
         InputFrame frame;
@@ -131,6 +129,7 @@ protected:
     static constexpr Vec2 Inside{540, 960};
     static constexpr Vec2 Outside{540, 1200};
     using Kind = InputFrame::FingerEvent::Kind;
+    const Session session;
     Scene scene;
     Button* button = nullptr;
     int clicks = 0;
