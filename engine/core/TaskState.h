@@ -5,7 +5,7 @@
 // on a result is resumed through MainThread when the result completes; if every producer of that
 // result goes away without completing it (a panel destroyed while it asks, a timer dropped at
 // shutdown), the waiting frame is destroyed instead, so nothing waits forever and nothing leaks.
-// Included by Task.h.
+// Included by Task.h and Completion.h.
 #pragma once
 
 #include <coroutine>
@@ -18,6 +18,12 @@
 #include <utility>
 
 namespace engine {
+
+template <typename T = void>
+class Task;
+
+template <typename T = void>
+class Completion;
 
 namespace detail {
 
@@ -140,79 +146,5 @@ struct TaskPromise<void> : TaskPromiseBase<void> {
 };
 
 }  // namespace detail
-
-template <typename T>
-class Task {
-public:
-    using promise_type = detail::TaskPromise<T>;
-
-    Task() = default;
-    bool IsCompleted() const { return m_state && m_state->IsCompleted(); }
-    bool HasError() const { return m_state && m_state->HasError(); }
-    // The value, or the error rethrown; throws std::logic_error before completion.
-    T Result() const {
-        if (!m_state) throw std::logic_error("an empty task has no result");
-        return m_state->Take();
-    }
-
-    detail::TaskAwaiter<T> operator co_await() const {
-        if (!m_state) throw std::logic_error("an empty task cannot be awaited");
-        return {m_state};
-    }
-
-private:
-    friend class detail::TaskPromiseBase<T>;
-    friend class detail::CompletionBase<T>;
-    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : m_state(std::move(state)) {}
-    std::shared_ptr<detail::TaskState<T>> m_state;
-};
-
-namespace detail {
-
-// Completion's copies share one producer count, so a result is abandoned only when the last
-// copy goes (a lambda holding a copy, a worker thread holding another).
-template <typename T>
-class CompletionBase {
-public:
-    CompletionBase() : m_state(std::make_shared<TaskState<T>>()) { m_state->AddProducer(); }
-    CompletionBase(const CompletionBase& other) : m_state(other.m_state) {
-        if (m_state) m_state->AddProducer();
-    }
-    CompletionBase(CompletionBase&& other) noexcept : m_state(std::move(other.m_state)) {}
-    CompletionBase& operator=(CompletionBase other) noexcept {
-        std::swap(m_state, other.m_state);
-        return *this;
-    }
-    ~CompletionBase() {
-        if (m_state) m_state->RemoveProducer();
-    }
-
-    Task<T> GetTask() const { return Task<T>(State()); }
-    bool IsCompleted() const { return State()->IsCompleted(); }
-    void Fail(std::exception_ptr error) const { State()->Fail(std::move(error)); }
-
-protected:
-    const std::shared_ptr<TaskState<T>>& State() const {
-        if (!m_state) throw std::logic_error("this completion was moved from");
-        return m_state;
-    }
-
-private:
-    std::shared_ptr<TaskState<T>> m_state;
-};
-
-}  // namespace detail
-
-template <typename T>
-class Completion : public detail::CompletionBase<T> {
-public:
-    void Complete(T value) const { this->State()->Complete(std::move(value)); }
-};
-
-template <>
-class Completion<void> : public detail::CompletionBase<void> {
-public:
-    void Complete() const { State()->Complete(); }
-};
 
 }  // namespace engine
