@@ -1,6 +1,7 @@
 // The movement parts on their own: facing, the lateral movement's velocity and wall rules, the
 // jump's edges, and the character's Play and Die, on the test stage.
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "game/helpers/TransformHelper.h"
 #include "tests/game/fakes/TestStage.h"

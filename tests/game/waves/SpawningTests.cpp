@@ -4,6 +4,7 @@
 
 #include "engine/data/Assets.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/elements/spawning/LateralSpawner.h"
