@@ -1,7 +1,7 @@
 // A run's service set-up: the options reach the two clients, the leaderboard shown is the
 // game's configured one, and the shutdown leaves nothing for a next run in the same process.
-#include "engine/CoreTestsSupport.h"
-#include "game/fakes/TempFolder.h"
+#include "support/CoreTest.h"
+#include "support/TempFolder.h"
 
 #include "GameSettings.h"
 #include "app/ServicesSetup.h"

@@ -23,7 +23,7 @@
 #include "game/generic/ServiceLocator.h"
 #include "game/movement/LateralMovement.h"
 #include "game/ui/UIContinuePanel.h"
-#include "game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>

@@ -1,15 +1,16 @@
-// Shared by the waves' tests: a clean clock, queue, seed and log per test, the real component
-// catalogue, the test stage (platform, walls and the wave scheduler's object from
-// templates/waves.json) and ways to run the scene tick by tick.
+// The wave stage, for the tests of the elements and their spawning: the real component catalogue,
+// the stage (platform, walls and the wave scheduler's object from templates/waves.json, in
+// tests/data/waves/stage.json), a fresh session, seed and log per test, and ways to run the
+// scene tick by tick.
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/runtime/Session.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
 #include "game/elements/spawning/LateralSpawningSystem.h"
@@ -38,6 +39,11 @@ struct WavesCatalogueHolder {
 inline const engine::ComponentCatalogue& WavesCatalogue() {
     static const WavesCatalogueHolder holder;
     return holder.catalogue;
+}
+
+// The wave stage (or another file under tests/data) loaded into scene.
+inline void LoadWaveStage(engine::Scene& scene, const std::string& file = "waves/stage.json") {
+    engine::LoadScene(scene, std::string(MURK_TEST_DATA) + "/" + file, WavesCatalogue());
 }
 
 // The lines the game writes, without their time stamp and level.
@@ -71,17 +77,14 @@ public:
 
 class WavesTest : public ::testing::Test {
 protected:
-    WavesTest() {
-        engine::Time::Reset();
-        engine::MainThread::Clear();
-        engine::Random::Seed(20261222);
-        engine::Assets::SetRoot(MURK_SOURCE_ASSETS);
+    static engine::SessionSettings Settings() {
+        engine::SessionSettings settings;
+        settings.seed = 20261222;
+        settings.assetsFolder = MURK_SOURCE_ASSETS;
+        return settings;
     }
-    ~WavesTest() override { engine::MainThread::Clear(); }
 
-    void LoadStage(const std::string& file = "waves/stage.json") {
-        engine::LoadScene(scene, std::string(MURK_TEST_DATA) + "/" + file, WavesCatalogue());
-    }
+    void LoadStage(const std::string& file = "waves/stage.json") { LoadWaveStage(scene, file); }
 
     engine::SceneObject& SpawningObject() { return *scene.Find("Spawning"); }
     SpawningSystem& Scheduler() { return *SpawningObject().GetComponent<SpawningSystem>(); }
@@ -128,6 +131,7 @@ protected:
         Fix(Lateral().lateralSpawners[2].waveSpawnInfo, midGhosts);
     }
 
+    const engine::Session session{Settings()};  // first in, last out
     WavesLog log;  // before the scene: the scene may still log while it goes
     engine::Scene scene;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/platform/Screen.h"
+#include "support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -71,23 +72,16 @@ protected:
     static constexpr int Height = 960;
     static constexpr float PixelsPerUnit = Height / 10.0f;
 
-    SampleSceneScreenshot() {
-        char pattern[] = "/tmp/murk-sample-XXXXXX";
-        if (!mkdtemp(pattern)) ADD_FAILURE() << "no temporary folder";
-        folder = pattern;
-    }
     ~SampleSceneScreenshot() override {
         engine::Assets::SetRoot(oldRoot);
         engine::Screen::SetSize(oldWidth, oldHeight);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     // Pixel of a world point through the sample's camera (at the origin, y up).
     static int X(float worldX) { return static_cast<int>(Width / 2.0f + worldX * PixelsPerUnit); }
     static int Y(float worldY) { return static_cast<int>(Height / 2.0f - worldY * PixelsPerUnit); }
 
-    fs::path folder;
+    murk::testing::TempFolder folder{"murk-sample"};
     std::string oldRoot = engine::Assets::Root();
     int oldWidth = engine::Screen::Width();
     int oldHeight = engine::Screen::Height();

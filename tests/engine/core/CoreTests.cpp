@@ -1,5 +1,5 @@
 // The log's line format and counts, and the random generator's determinism and ranges.
-#include "CoreTestsSupport.h"
+#include "support/CoreTest.h"
 
 #include "engine/core/Random.h"
 

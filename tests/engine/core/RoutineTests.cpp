@@ -1,5 +1,5 @@
 // Routines on components: when each step runs, what a stop ends, and what ends them.
-#include "CoreTestsSupport.h"
+#include "support/CoreTest.h"
 
 #include "engine/core/RoutineScheduler.h"
 #include "engine/scene/Scene.h"

@@ -1,6 +1,6 @@
 // Asynchronous results: completing once, where continuations run, errors, delays and the
 // main-thread queue they rely on.
-#include "CoreTestsSupport.h"
+#include "support/CoreTest.h"
 
 #include "engine/core/Task.h"
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -330,16 +331,12 @@ class SceneLoaderErrors : public SceneLoaderTest, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         SceneLoaderTest::SetUp();
-        char pattern[] = "/tmp/murk-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
         const std::filesystem::path assets = m_folder / "assets";
         std::filesystem::create_directories(assets);
         Assets::SetRoot(assets.string());
     }
     void TearDown() override {
         SceneLoaderTest::TearDown();
-        std::filesystem::remove_all(m_folder);
     }
 
     void Write(const std::string& relative, const std::string& text) {
@@ -349,7 +346,7 @@ protected:
     }
 
 private:
-    std::filesystem::path m_folder;
+    murk::testing::TempFolder m_folder{"murk-scene"};
 };
 
 TEST_P(SceneLoaderErrors, StopTheLoadNamingFilePathAndWhatWasExpected) {

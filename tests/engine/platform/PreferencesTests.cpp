@@ -1,7 +1,7 @@
 // The preferences store on disk: what it writes reads back; a missing file is a first run; a file
 // it cannot understand reads as defaults with one error line and is kept aside, never written
 // over; and a save killed at any moment leaves the old file or the new one, whole.
-#include "CoreTestsSupport.h"
+#include "support/CoreTest.h"
 
 #include "engine/platform/Preferences.h"
 

@@ -7,6 +7,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -294,9 +295,6 @@ protected:
     void SetUp() override {
         m_previousRoot = Assets::Root();
         Assets::Clear();
-        char pattern[] = "/tmp/murk-animator-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
         std::filesystem::create_directories(m_folder / "assets" / "scenes");
         Assets::SetRoot((m_folder / "assets").string());
         RegisterEngineComponents(catalogue);
@@ -304,7 +302,6 @@ protected:
     void TearDown() override {
         Assets::Clear();
         Assets::SetRoot(m_previousRoot);
-        std::filesystem::remove_all(m_folder);
     }
 
     // Loads a scene of one object whose one component is this animator; returns the error or "".
@@ -322,7 +319,7 @@ protected:
     ComponentCatalogue catalogue;
 
 private:
-    std::filesystem::path m_folder;
+    murk::testing::TempFolder m_folder{"murk-animator"};
     std::string m_previousRoot;
 };
 

@@ -1,6 +1,6 @@
 // Scene objects and components: the lifecycle callbacks and their order within a tick, deferred
 // destruction, weak references, activity, lookup, and transforms composed with their parents.
-#include "CoreTestsSupport.h"
+#include "support/CoreTest.h"
 
 #include "engine/scene/Scene.h"
 

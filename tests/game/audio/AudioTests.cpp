@@ -1,6 +1,6 @@
 // The music: which clip plays at which volume, the mute switch that only silences, and the
 // stored setting read at creation and written at destruction.
-#include "UiTestSupport.h"
+#include "game/ui/UiTestSupport.h"
 
 #include <optional>
 #include <ostream>

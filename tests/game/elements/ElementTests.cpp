@@ -1,7 +1,7 @@
 // What comes onto the stage, met by the real character under the player's rules: pumpkins and
 // flying pumpkins for score, coins for the purse, ghosts that kill; and how the despawners
 // take the elements away again.
-#include "WavesTestSupport.h"
+#include "support/WaveStage.h"
 
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
@@ -25,7 +25,7 @@
 #include "tests/game/fakes/FakeInteractionRequester.h"
 #include "tests/game/fakes/FakeSocialPlatform.h"
 #include "tests/game/fakes/RecordingAnalyticEvents.h"
-#include "tests/game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 

@@ -1,10 +1,11 @@
 // The social platform over the game-services client: what signing in yields for each answer
 // of the sign-in setting, the already-signed-in shortcut, overlapping requests, and scores
 // reported through the platform's leaderboard.
-#include "engine/CoreTestsSupport.h"
+#include "support/CoreTest.h"
 
 #include "game/social/PlayerGameServicesPlatform.h"
 #include "services/gameservices/GameServicesClient.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -24,14 +25,11 @@ using murk::services::SignInStatus;
 class SocialTest : public engine::testing::CoreTest {
 protected:
     SocialTest() {
-        m_dataFolder = fs::temp_directory_path() / ("murk-social-" + std::to_string(getpid()));
-        fs::remove_all(m_dataFolder);
         SignInWith(SignInOutcome::Ok);
     }
     ~SocialTest() override {
         GameServicesClient::Configure({});
         GameServicesClient::SetDebugLogEnabled(false);
-        fs::remove_all(m_dataFolder);
     }
     void SignInWith(SignInOutcome outcome) {
         murk::services::GameServicesSettings settings;
@@ -46,7 +44,8 @@ protected:
         for (int i = 0; i < count; ++i) engine::MainThread::RunPending();
     }
 
-    fs::path m_dataFolder;
+    murk::testing::TempFolder m_temp{"murk-social"};
+    fs::path m_dataFolder = m_temp / "data";  // made by the services themselves
 };
 
 TEST(SignInSetting, ParsesItsFourWordsOnly) {

@@ -1,6 +1,6 @@
 // Analytics: the event line format, the client's dependency check, the sending sink's events
 // and parameters, and the setup that swaps the no-op sink for the sending one on the main thread.
-#include "engine/CoreTestsSupport.h"
+#include "support/CoreTest.h"
 
 #include "game/analytics/AnalyticsBootstrap.h"
 #include "game/analytics/FakeAnalyticEvents.h"

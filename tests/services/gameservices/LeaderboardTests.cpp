@@ -1,8 +1,8 @@
 // The game-services client's leaderboard: rows kept literally through bound statements, the ten
 // best with shared ranks and the player's own best, the screen over the game with its two ways
 // out, and a leaderboard file that is not a database.
-#include "engine/CoreTestsSupport.h"
-#include "game/fakes/TempFolder.h"
+#include "support/CoreTest.h"
+#include "support/TempFolder.h"
 
 #include "engine/data/Assets.h"
 #include "engine/platform/Input.h"

@@ -1,18 +1,22 @@
 // The wave clock: the wave number through a game, stops and restarts, how long a wave lasts,
 // what Stop does to the spawned elements, and the designer data refused at the start.
-#include "WavesTestSupport.h"
+#include "support/WaveStage.h"
+
+#include "support/Process.h"
 
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/WeakRef.h"
 #include "game/elements/spawning/LateralSpawner.h"
 #include "game/elements/spawning/SpawnerBase.h"
-#include "tests/game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,10 +24,6 @@
 #include <set>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace murk::testing {
 namespace {
@@ -165,7 +165,7 @@ TEST_F(SchedulerTest, AWaveLastsItsDurationOrUntilItsLastEntryEnds) {
         SCOPED_TRACE(c.name);
         WavesLog caseLog;
         engine::Scene caseScene;
-        engine::LoadScene(caseScene, std::string(MURK_TEST_DATA) + "/waves/stage.json", WavesCatalogue());
+        LoadWaveStage(caseScene);
         engine::SceneObject& spawning = *caseScene.Find("Spawning");
         auto& scheduler = *spawning.GetComponent<SpawningSystem>();
         Fix(scheduler.waveTimeInfo, c.duration);
@@ -273,7 +273,7 @@ TEST_F(SchedulerTest, ATableBrokenAfterTheStartEndsTheWavesWithAnErrorLine) {
         SCOPED_TRACE(c.name);
         WavesLog caseLog;
         engine::Scene caseScene;
-        engine::LoadScene(caseScene, std::string(MURK_TEST_DATA) + "/waves/stage.json", WavesCatalogue());
+        LoadWaveStage(caseScene);
         engine::SceneObject& spawning = *caseScene.Find("Spawning");
         auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
         auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
@@ -405,23 +405,14 @@ TEST(SchedulerData, TheGameDoesNotStartOnATableItCannotPlay) {
     const std::string errors = (folder.Path() / "errors.txt").string();
     const std::string assetsArg = assets.string();
     const std::string dataArg = (folder.Path() / "data").string();
-    std::vector<std::string> args = {MURK_BINARY, "--headless", "--seed", "1", "--quit-after", "5",
-                                     "--no-analytics", "--assets", assetsArg, "--data-dir", dataArg};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, MURK_BINARY, &files, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&files);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    Process game({MURK_BINARY, "--headless", "--seed", "1", "--quit-after", "5", "--no-analytics", "--assets",
+                  assetsArg, "--data-dir", dataArg},
+                 EnvironmentWith({}), errors);
+    ASSERT_GT(game.Pid(), 0) << game.Error();
+    const std::optional<int> status = game.Wait(std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value()) << "it was still running after a minute";
+    EXPECT_NE(*status, 0);
+    EXPECT_LT(*status, 128) << "it ended on a signal instead of refusing the data";
     std::stringstream text;
     text << std::ifstream(errors).rdbuf();
     EXPECT_THAT(text.str(),

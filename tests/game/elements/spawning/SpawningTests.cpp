@@ -1,6 +1,6 @@
 // The two spawning systems and the entries they play: counts, slots, batches, gaps, rows and
 // sides, the end of a wave's placing, and the data that cannot be played.
-#include "WavesTestSupport.h"
+#include "support/WaveStage.h"
 
 #include "engine/data/Assets.h"
 #include "engine/physics/Body2D.h"
@@ -189,7 +189,7 @@ TEST_F(SpawningTest, DataThatCannotBePlayedStopsWithAnErrorNamingTheTable) {
         SCOPED_TRACE(c.name);
         WavesLog caseLog;
         engine::Scene caseScene;
-        engine::LoadScene(caseScene, std::string(MURK_TEST_DATA) + "/waves/stage.json", WavesCatalogue());
+        LoadWaveStage(caseScene);
         engine::SceneObject& spawning = *caseScene.Find("Spawning");
         auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
         auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
