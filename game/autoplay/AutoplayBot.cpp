@@ -2,7 +2,9 @@
 // and the taps that carry them from one game to the next.
 #include "game/autoplay/AutoplayBot.h"
 
+#include "engine/core/PortableMath.h"
 #include "engine/core/Log.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
@@ -687,7 +689,8 @@ void AutoplayBot::PlayAtRandom(engine::InputFrame& frame) {
     const bool rightHalf = NextUniform() < 0.5;
     const double hold = RandomMinHoldSeconds + NextUniform() * (RandomMaxHoldSeconds - RandomMinHoldSeconds);
     // Gaps drawn from an exponential: presses come at random moments, not to a beat.
-    const double gap = -RandomMeanGapSeconds * std::log(1.0 - NextUniform());
+    // Our own log: the presser's presses become a recording, which must not differ by build.
+    const double gap = -RandomMeanGapSeconds * engine::PortableMath::Log(1.0 - NextUniform());
     Press(frame, rightHalf);
     m_halves[rightHalf ? 1 : 0].releaseTick = now + std::max<std::int64_t>(1, TicksFor(hold));
     m_nextRandomPressTick = m_halves[rightHalf ? 1 : 0].releaseTick + TicksFor(gap);
