@@ -11,6 +11,7 @@
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/RecordingPlan.h"
+#include "app/RunLoop.h"
 #include "app/ServicesSetup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/Backend.h"
@@ -22,7 +23,8 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Session.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
@@ -132,7 +134,9 @@ std::string RecordHead(const RecordingHeader& header) {
 
 }  // namespace
 
-int Run(const Options& given, const RunHooks& hooks) {
+// The run as a coroutine (see RunLoop.h); its arguments are copied into its frame, since in the
+// browser it outlives the call that started it.
+RunSteps RunInSteps(const Options given, const RunHooks hooks) {
     Log::ResetCounts();
     Options options = given;
     StopSignals signals;
@@ -141,7 +145,7 @@ int Run(const Options& given, const RunHooks& hooks) {
     std::error_code missing;
     if (!fs::is_directory(assets, missing)) {
         Log::Error("there is no assets folder at {}", assets);
-        return 1;
+        co_return 1;
     }
     Assets::Clear();
     Assets::SetRoot(assets);
@@ -153,7 +157,7 @@ int Run(const Options& given, const RunHooks& hooks) {
             script = InputScript::Load(options.inputFile);
         } catch (const InputScriptError& bad) {
             Log::Error("{}", bad.what());
-            return ExitRefused;
+            co_return ExitRefused;
         }
     }
     const bool recording = script && script->Header();
@@ -162,14 +166,14 @@ int Run(const Options& given, const RunHooks& hooks) {
         const auto version = GameVersion::Of(assets, error);
         if (!version) {
             Log::Error("{}", error);
-            return 1;
+            co_return 1;
         }
         gameVersion = *version;
     }
     if (script) {
         if (const int refused = RecordingPlan::Apply(*script, options.inputFile, gameVersion, options, error)) {
             Log::Error("{}", error);
-            return refused;
+            co_return refused;
         }
     }
 
@@ -179,25 +183,25 @@ int Run(const Options& given, const RunHooks& hooks) {
         scratch.emplace(error);
         if (scratch->Path().empty()) {
             Log::Error("{}", error);
-            return 1;
+            co_return 1;
         }
         options.dataDir = scratch->Path().string();
     }
     const fs::path data = DataFolder::Prepare(options.dataDir, error);
     if (data.empty()) {
         Log::Error("{}", error);
-        return 1;
+        co_return 1;
     }
 
     const std::uint64_t seed = options.seed ? *options.seed : FreshSeed();
     ApplicationSettings settings;
     settings.quitAfterSeconds = options.quitAfterSeconds;
     settings.screenshotPath = options.screenshotFile;
-    Random::Seed(seed);
-    Time::Reset(settings.tickSeconds);
-    MainThread::Clear();
-    Input::Clear();
-    Links::Clear();
+    // Clock, generator, queue, input and links start fresh; all of it is cleared on every way out.
+    SessionSettings sessionSettings;
+    sessionSettings.tickSeconds = settings.tickSeconds;
+    sessionSettings.seed = seed;
+    const Session session(sessionSettings);
 
     ComponentCatalogue catalogue;
     if (hooks.registerComponents) hooks.registerComponents(catalogue);
@@ -208,7 +212,7 @@ int Run(const Options& given, const RunHooks& hooks) {
     std::unique_ptr<Backend> backend = options.headless ? CreateHeadlessBackend(width, height) : CreateSdlBackend(width, height, error);
     if (!backend) {
         Log::Error("cannot open a window: {} (--headless runs without one)", error);
-        return 1;
+        co_return 1;
     }
     // Current before the scene exists: audio sources that play on creation need it.
     Backend::SetCurrent(backend.get());
@@ -222,7 +226,7 @@ int Run(const Options& given, const RunHooks& hooks) {
         Log::Error("{}", error);
         Preferences::Close();
         releaseBackend();
-        return 1;
+        co_return 1;
     }
 
     std::unique_ptr<InputRecorder> recorder;
@@ -234,7 +238,7 @@ int Run(const Options& given, const RunHooks& hooks) {
             Log::Error("{}", error);
             Preferences::Close();
             releaseBackend();
-            return 1;
+            co_return 1;
         }
     }
 
@@ -251,7 +255,7 @@ int Run(const Options& given, const RunHooks& hooks) {
         Preferences::Close();
         releaseBackend();
         Assets::Clear();
-        return 1;
+        co_return 1;
     }
 
     RunReport report;
@@ -274,7 +278,7 @@ int Run(const Options& given, const RunHooks& hooks) {
         });
         signals.Attach(app);
         try {
-            ranWell = app.Run();
+            ranWell = co_await RunLoop(app);
         } catch (const std::exception& failure) {
             // Nothing in the game catches its argument errors; the run ends, in order.
             Log::Error("the run stopped on an error: {}", failure.what());
@@ -308,9 +312,23 @@ int Run(const Options& given, const RunHooks& hooks) {
     report.errors = Log::ErrorCount();
     if (!options.reportFile.empty() && !WriteReport(options.reportFile, report.ToJson(), error)) {
         Log::Error("{}", error);
-        return 1;
+        co_return 1;
     }
-    return ranWell ? 0 : 1;
+    co_return ranWell ? 0 : 1;
+}
+
+int Run(const Options& options, const RunHooks& hooks) {
+    RunSteps steps = RunInSteps(options, hooks);
+    steps.Start();  // on the desktop the loop runs in place: the run is done when this returns
+    return steps.Status();
+}
+
+void StartRun(const Options& options, const RunHooks& hooks, std::function<void(int)> onEnd) {
+    auto* steps = new RunSteps(RunInSteps(options, hooks));
+    steps->Start([steps, onEnd = std::move(onEnd)](int status) {
+        delete steps;
+        if (onEnd) onEnd(status);
+    });
 }
 
 int RunFromCommandLine(int argc, char** argv) {

@@ -3,7 +3,7 @@
 // balance run can ask for either without another command-line option.
 #pragma once
 
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 #include "game/autoplay/AutoplayBot.h"
 
 #include <cstdint>
