@@ -1,10 +1,12 @@
 // Reading designer values out of JSON, with every error naming the file, the JSON path and what
 // was expected, as a designer fixing the file needs it.
+#include "engine/data/FieldReader.h"
+
 #include "engine/data/Fields.h"
 
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cxxabi.h>

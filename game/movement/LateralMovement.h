@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
-#include "game/elements/spawning/IStoppable.h"
+#include "game/movement/IStoppable.h"
 
 namespace engine {
 class Body2D;

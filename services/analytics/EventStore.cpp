@@ -109,7 +109,11 @@ std::string EventStore::FormatLine(std::string_view time, std::string_view event
 }
 
 void EventStore::Append(std::string_view event, const std::vector<EventParameter>& params) {
-    std::string line = FormatLine(UtcTimestampNow(), event, params);
+    AppendAt(UtcTimestampNow(), event, params);
+}
+
+void EventStore::AppendAt(std::string_view time, std::string_view event, const std::vector<EventParameter>& params) {
+    std::string line = FormatLine(time, event, params);
     line += '\n';
     std::lock_guard lock(m_mutex);
     struct stat before {};

@@ -34,6 +34,8 @@ public:
     // Appends the line, stamped with the current UTC time. A failed write leaves the file as it
     // was and is reported once (one error line); the store keeps trying with the next events.
     void Append(std::string_view event, const std::vector<EventParameter>& params);
+    // The same, stamped with the time the event was sent (one that waited for the store).
+    void AppendAt(std::string_view time, std::string_view event, const std::vector<EventParameter>& params);
 
     const std::filesystem::path& Path() const { return m_path; }
 

@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/elements/spawning/IStoppable.h"
+#include "game/movement/IStoppable.h"
 #include "game/elements/spawning/LateralSpawningSystem.h"
 #include "game/elements/spawning/PlatformSpawningSystem.h"
 
