@@ -9,7 +9,7 @@
 #include "app/Run.h"
 #include "app/RunHooks.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/Scene.h"
 #include "game/fakes/TempFolder.h"
 
