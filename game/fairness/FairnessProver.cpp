@@ -81,6 +81,7 @@ public:
                 borderCells.push_back(i);
             }
         }
+        WorkOutBorderSteps();
     }
 
     float X(int i) const { return m_moves.leftTurnX + static_cast<float>(i - margin) * step; }
@@ -106,6 +107,28 @@ public:
         out = {j, d2, p};
         return true;
     }
+    // Move's answer for a border cell, worked out once: by direction, turn and whether the tick
+    // is in the air, the cell and direction it leads to (cell -1: no such choice).
+    struct Step {
+        int cell, dir;
+    };
+    Step BorderStep(std::size_t b, int dir, bool turn, bool air) const {
+        return borderSteps[((b * 2 + static_cast<std::size_t>(dir)) * 2 + (turn ? 1 : 0)) * 2 + (air ? 1 : 0)];
+    }
+    void WorkOutBorderSteps() {
+        borderSteps.assign(borderCells.size() * 8, {-1, 0});
+        for (std::size_t b = 0; b < borderCells.size(); ++b)
+            for (int dir = 0; dir < 2; ++dir)
+                for (const bool turn : {false, true})
+                    for (const bool air : {false, true}) {
+                        // A grounded jump is the move into the air; a running jump is one too.
+                        Next n{};
+                        const bool ok = air ? Move(borderCells[b], dir, 0, {turn, true}, n)
+                                            : Move(borderCells[b], dir, 0, {turn, false}, n);
+                        if (ok) borderSteps[((b * 2 + static_cast<std::size_t>(dir)) * 2 + (turn ? 1 : 0)) * 2 + (air ? 1 : 0)] = {n.cell, n.dir};
+                    }
+    }
+
     // The same move for a whole set, as a shift by this many cells.
     int Shift(int dir, int phase, Choice c) const {
         const int d1 = c.turn ? 1 - dir : dir;
@@ -122,6 +145,7 @@ public:
     std::vector<Word> border;
     std::vector<int> borderCells;
     std::vector<Word> possible[2];  // by direction: the cells the character can be in
+    std::vector<Step> borderSteps;
 };
 
 // dst |= src shifted by s cells (positive: towards larger x).
@@ -135,6 +159,21 @@ void OrShifted(Word* dst, const Word* src, int words, int s) {
         if (bs != 0 && from - 1 >= 0 && from - 1 < words) v |= src[from - 1] >> (64 - bs);
         dst[k] |= v;
     }
+}
+
+// Cells lo to hi, both included.
+void SetRange(Word* bits, int lo, int hi) {
+    if (lo > hi) return;
+    const int a = lo / 64, b = hi / 64;
+    const Word first = ~Word{0} << (lo % 64);
+    const Word last = ~Word{0} >> (63 - hi % 64);
+    if (a == b) {
+        bits[a] |= first & last;
+        return;
+    }
+    bits[a] |= first;
+    for (int k = a + 1; k < b; ++k) bits[k] = ~Word{0};
+    bits[b] |= last;
 }
 
 bool Test(const Word* bits, int i) { return (bits[i / 64] >> (i % 64)) & 1u; }
@@ -167,7 +206,7 @@ public:
         const float r = m_moves.halfWidth + o.halfWidth + Touch;
         const int lo = std::max(0, static_cast<int>(std::ceil((c - r - m_grid.X(0)) / m_grid.step)));
         const int hi = std::min(m_grid.cells - 1, static_cast<int>(std::floor((c + r - m_grid.X(0)) / m_grid.step)));
-        for (int i = lo; i <= hi; ++i) Set(out, i);
+        SetRange(out, lo, hi);
     }
 
     std::size_t Offset(int t, int dir, int phase) const {
@@ -183,9 +222,10 @@ public:
     std::vector<Word> Backwards() const {
         const int ticks = std::max(1, m_formation.ticks);
         std::vector<Word> win(static_cast<std::size_t>(ticks) * m_layer, 0);
-        std::vector<Word> unsafe(m_stride);
+        std::vector<Word> unsafe(m_stride * static_cast<std::size_t>(m_grid.phases));
         std::vector<Word>& self = win;
         for (int t = ticks - 1; t >= 0; --t) {
+            for (int p = 0; p < m_grid.phases; ++p) Unsafe(t, p, unsafe.data() + static_cast<std::size_t>(p) * m_stride);
             for (int dir = 0; dir < 2; ++dir)
                 for (int p = 0; p < m_grid.phases; ++p) {
                     Word* w = At(self, t, dir, p);
@@ -199,20 +239,23 @@ public:
                             OrShifted(w, At(self, t + 1, d1, p1), m_grid.words, -m_grid.Shift(dir, p, c));
                         }
                         // Near the walls, one by one.
-                        for (const int i : m_grid.borderCells) {
+                        for (std::size_t b = 0; b < m_grid.borderCells.size(); ++b) {
                             bool any = false;
                             for (const Choice& c : Choices) {
-                                Grid::Next n{};
-                                if (m_grid.Move(i, dir, p, c, n) && Test(At(self, t + 1, n.dir, n.phase), n.cell)) {
+                                if (c.jump && p != 0) continue;
+                                const int p1 = c.jump ? 1 : m_grid.Jumped(p);
+                                const Grid::Step n = m_grid.BorderStep(b, dir, c.turn, p1 != 0);
+                                if (n.cell >= 0 && Test(At(self, t + 1, n.dir, p1), n.cell)) {
                                     any = true;
                                     break;
                                 }
                             }
+                            const int i = m_grid.borderCells[b];
                             any ? Set(w, i) : Clear(w, i);
                         }
                     }
-                    Unsafe(t, p, unsafe.data());
-                    for (std::size_t k = 0; k < m_stride; ++k) w[k] &= ~unsafe[k] & m_tailMask[k];
+                    const Word* bad = unsafe.data() + static_cast<std::size_t>(p) * m_stride;
+                    for (std::size_t k = 0; k < m_stride; ++k) w[k] &= ~bad[k] & m_tailMask[k];
                 }
         }
         return win;
