@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
                     static_cast<double>(moves.leftTurnX), static_cast<double>(moves.rightTurnX));
 
         int proved = 0, passable = 0;
-        std::int64_t tightestRoom = -1;
+        std::int64_t tightestRoom = -1, tightestStates = 0;
+        std::uint64_t tightestSeed = 0;
+        int tightestWave = 0, tightestTick = 0;
         std::string tightest;
         double recordSeconds = 0, proveSeconds = 0, slowestProve = 0;
         nlohmann::json unpassable = nlohmann::json::array();
@@ -115,6 +117,10 @@ int main(int argc, char** argv) {
                     ++passable;
                     if (tightestRoom < 0 || v.room < tightestRoom) {
                         tightestRoom = v.room;
+                        tightestStates = v.states;
+                        tightestSeed = seed;
+                        tightestWave = f.wave;
+                        tightestTick = v.roomTick;
                         tightest = fmt::format("seed {} wave {} (room {} at tick {})", seed, f.wave, v.room, v.roomTick);
                     }
                 } else {
@@ -134,6 +140,10 @@ int main(int argc, char** argv) {
                                            {"proved", proved},
                                            {"passable", passable},
                                            {"tightest_room", tightestRoom},
+                                           {"tightest_states", tightestStates},
+                                           {"tightest_seed", tightestSeed},
+                                           {"tightest_wave", tightestWave},
+                                           {"tightest_tick", tightestTick},
                                            {"tightest", tightest},
                                            {"record_ms_per_wave", 1000.0 * recordSeconds / proved},
                                            {"prove_ms_per_wave", 1000.0 * proveSeconds / proved},
