@@ -14,12 +14,15 @@
 namespace murk::testing {
 
 inline const fairness::FairnessStage& GameStage() {
-    static const fairness::FairnessStage* stage = [] {
+    static const bool quiet = [] {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
         engine::Assets::SetRoot(MURK_SOURCE_ASSETS);
-        return new fairness::FairnessStage();
+        return true;
     }();
-    return *stage;
+    (void)quiet;
+    // Destroyed at exit, so the stage's scene files in the temporary folder go with it.
+    static const fairness::FairnessStage stage;
+    return stage;
 }
 
 // The ghosts' rows and box, as templates/ghost.json and templates/waves.json have them.
