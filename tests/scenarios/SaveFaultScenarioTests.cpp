@@ -100,9 +100,16 @@ protected:
         posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // The random presser ends its games quickly: many saves in little game time.
+        std::vector<std::string> variables = {"MURK_AUTOPLAY_KIND=random", "SDL_AUDIODRIVER=dummy"};
+        for (char** variable = environ; *variable; ++variable)
+            if (std::strncmp(*variable, "MURK_AUTOPLAY_KIND=", 19) != 0) variables.emplace_back(*variable);
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
         GameRun run;
         pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << argv[0];
