@@ -2,6 +2,7 @@
 #include "game/fairness/CharacterMoves.h"
 
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"

@@ -7,6 +7,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
