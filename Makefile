@@ -3,7 +3,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: setup build run test asan test-clang bench clean bless-golden fuzz-build fuzz fuzz-smoke
+.PHONY: setup build run test asan test-clang bench clean bless-golden fuzz-build fuzz fuzz-smoke fairness
 
 setup:
 	@scripts/setup
@@ -38,6 +38,11 @@ test-clang:
 # commit it with the change.
 bless-golden: build
 	MURK_BLESS_GOLDEN=1 build/$(PRESET)/tests/scenarios_tests --gtest_filter='Table/GoldenDeterminism.*'
+
+# The fairness prover over 20 seeds x waves 1-40 of the shipped waves: every wave passable, and
+# the tightest one's room (about half a minute on one core).
+fairness: build
+	build/$(PRESET)/tools/fairness/fairness_report --seeds 20 --waves 40
 
 # The fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer; see fuzz/run).
 # fuzz-smoke: a minute of each loader's target, two at a time; fuzz: FUZZ_SECONDS of each.
