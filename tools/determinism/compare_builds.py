@@ -40,13 +40,15 @@ def play(binary: str, seed: int, seconds: float, kind: str) -> tuple[str, str | 
     with tempfile.TemporaryDirectory(prefix="murk-compare-") as folder:
         record = Path(folder) / "run.rec"
         env = dict(os.environ, MURK_AUTOPLAY_KIND=kind, SDL_AUDIODRIVER="dummy")
-        command = ["node", binary] if in_node else [binary]
+        # Under node the program finds its data package beside it, by a relative path, and must
+        # read it from the disk rather than fetch it.
+        command = ["node", "--no-experimental-fetch", Path(binary).name] if in_node else [binary]
         command += ["--headless", "--autoplay", "--no-analytics", "--seed", str(seed), "--quit-after", str(seconds),
                     "--report", "-"]
         if not in_node:
             command += ["--data-dir", str(Path(folder) / "data"), "--record", str(record)]
         done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600,
-                              check=False)
+                              check=False, cwd=Path(binary).parent if in_node else None)
         if done.returncode != 0:
             raise RuntimeError(f"{binary} --seed {seed} ended with status {done.returncode}")
         report = done.stdout[done.stdout.index(b"{"):] if b"{" in done.stdout else done.stdout
