@@ -3,7 +3,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: setup build run test asan test-clang bench clean bless-golden fuzz-build fuzz fuzz-smoke fairness
+.PHONY: setup build run test asan test-clang bench clean bless-golden golden-web fuzz-build fuzz fuzz-smoke fairness
 
 setup:
 	@scripts/setup
@@ -33,6 +33,12 @@ test-clang:
 	cmake --preset clang
 	cmake --build --preset clang -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
+
+# The golden table's games on the browser build, played under node: the bot and random presser
+# rows must give the very reports the desktop builds give.
+golden-web:
+	web/build 2
+	tools/determinism/golden_web.py
 
 # After a change meant to play another game: rewrite tests/data/golden/determinism.json, then
 # commit it with the change.
