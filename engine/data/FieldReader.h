@@ -62,6 +62,7 @@ public:
     void Read(const nlohmann::json& value, bool& out);
     void ReadInteger(const nlohmann::json& value, long long& out, long long min, long long max);
     void ReadNumber(const nlohmann::json& value, double& out);
+    void ReadFloat(const nlohmann::json& value, float& out);  // a number in the float range
     void Read(const nlohmann::json& value, std::string& out);
     void Read(const nlohmann::json& value, Vec2& out);
     void Read(const nlohmann::json& value, Vec3& out);

@@ -136,6 +136,8 @@ void ReadValue(const nlohmann::json& value, M& out, FieldReader& reader) {
         long long number = 0;
         reader.ReadInteger(value, number, static_cast<long long>(std::numeric_limits<M>::min()), max);
         out = static_cast<M>(number);
+    } else if constexpr (std::is_same_v<M, float>) {
+        reader.ReadFloat(value, out);
     } else if constexpr (std::is_floating_point_v<M>) {
         double number = 0;
         reader.ReadNumber(value, number);
@@ -200,6 +202,16 @@ FieldList<T>& FieldList<T>::Add(std::string_view name, M T::*member) {
     m_fields.push_back(Field{std::string(name), [member](T& object, const nlohmann::json& value, FieldReader& reader) {
                                  detail::ReadValue(value, object.*member, reader);
                              }});
+    return *this;
+}
+
+template <typename T>
+template <typename U>
+FieldList<T>& FieldList<T>::Requires(std::string_view what) {
+    m_requirements.push_back(ComponentRequirement{what.empty() ? detail::TypeName<U>() : std::string(what),
+                                                  [](const Component& component) {
+                                                      return dynamic_cast<const U*>(&component) != nullptr;
+                                                  }});
     return *this;
 }
 

@@ -19,6 +19,8 @@ namespace murk {
 void SpawningSystem::DescribeFields(engine::FieldList<SpawningSystem>& f) {
     f.Add("spawnedElementsContainer", &SpawningSystem::spawnedElementsContainer);
     f.Add("waveTimeInfo", &SpawningSystem::waveTimeInfo);
+    f.Requires<PlatformSpawningSystem>();
+    f.Requires<LateralSpawningSystem>();
 }
 
 void SpawningSystem::OnCreate() {

@@ -7,6 +7,11 @@
 
 namespace murk {
 
+void DesktopPlayerInput::DescribeFields(engine::FieldList<DesktopPlayerInput>& f) {
+    f.Requires<TouchPlayerInput>();
+    f.Requires<KeyboardPlayerInput>();
+}
+
 void DesktopPlayerInput::OnCreate() {
     _touch = GetComponent<TouchPlayerInput>();
     _keyboard = GetComponent<KeyboardPlayerInput>();

@@ -19,7 +19,7 @@ class TouchPlayerInput;
 
 class DesktopPlayerInput : public engine::Component, public IPlayerInput {
 public:
-    static void DescribeFields(engine::FieldList<DesktopPlayerInput>&) {}
+    static void DescribeFields(engine::FieldList<DesktopPlayerInput>& f);
 
     InputDetected& OnInputDetected() override { return _onInputDetected; }
 
