@@ -3,7 +3,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: setup build run test asan test-clang bench clean bless-golden fuzz-build fuzz fuzz-smoke
+.PHONY: setup build run test asan test-clang bench tidy clean bless-golden fuzz-build fuzz fuzz-smoke
 
 setup:
 	@scripts/setup
@@ -54,6 +54,10 @@ fuzz-smoke: fuzz-build
 
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+# The checks of .clang-tidy over the program's own sources (the preset's compile commands).
+tidy: setup build/$(PRESET)/build.ninja
+	run-clang-tidy -p build/$(PRESET) -quiet -j $(JOBS) $$(git ls-files 'engine/*.cpp' 'services/*.cpp' 'game/*.cpp' 'app/*.cpp')
 
 clean:
 	rm -rf build
