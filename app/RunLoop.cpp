@@ -1,7 +1,7 @@
 // The desktop's loop: it runs in place, to its end, and the run never suspends.
 #include "app/RunLoop.h"
 
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 
 namespace murk {
 

@@ -2,7 +2,7 @@
 // suspended, until the last frame. A headless run has no frames to wait for and runs in place.
 #include "app/RunLoop.h"
 
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 
 #include <emscripten.h>
 
