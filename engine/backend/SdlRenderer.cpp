@@ -77,7 +77,7 @@ std::size_t SdlRenderer::TextKeyHash::operator()(const TextKeyView& key) const {
 
 std::size_t SdlRenderer::FontKeyHash::operator()(const FontKey& key) const {
     std::size_t seed = std::hash<std::string>{}(key.path);
-    CombineHash(seed, std::hash<int>{}(key.pixelSize * 2 + (key.bold ? 1 : 0)));
+    CombineHash(seed, std::hash<int>{}(key.bold ? 1 : 0));
     return seed;
 }
 
@@ -346,10 +346,17 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const DrawText& text) {
 }
 
 TTF_Font* SdlRenderer::OpenFont(const std::string& path, int pixelSize, bool bold) {
-    FontKey key{path, pixelSize, bold};
+    FontKey key{path, bold};
     auto found = m_fonts.find(key);
     if (found != m_fonts.end()) {
         found->second.lastUsedFrame = m_frame;
+        if (found->second.pixelSize != pixelSize) {
+            if (TTF_SetFontSize(found->second.font, pixelSize) != 0) {
+                Log::Error("Cannot size font '{}' to {}: {}", path, pixelSize, TTF_GetError());
+                return nullptr;
+            }
+            found->second.pixelSize = pixelSize;
+        }
         return found->second.font;
     }
     if (m_failedFonts.contains(path)) return nullptr;
@@ -370,7 +377,7 @@ TTF_Font* SdlRenderer::OpenFont(const std::string& path, int pixelSize, bool bol
         return nullptr;
     }
     if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    m_fonts.emplace(std::move(key), FontEntry{font, m_frame});
+    m_fonts.emplace(std::move(key), FontEntry{font, pixelSize, m_frame});
     return font;
 }
 

@@ -111,9 +111,10 @@ private:
         int height = 0;
         std::uint64_t lastUsedFrame = 0;
     };
+    // One open face per file and style, set to each label's size as it is rendered: opening
+    // the file anew for every size parsed it again each time.
     struct FontKey {
         std::string path;
-        int pixelSize = 0;
         bool bold = false;
         bool operator==(const FontKey&) const = default;
     };
@@ -122,6 +123,7 @@ private:
     };
     struct FontEntry {
         TTF_Font* font = nullptr;
+        int pixelSize = 0;
         std::uint64_t lastUsedFrame = 0;
     };
 
