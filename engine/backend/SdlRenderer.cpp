@@ -268,7 +268,7 @@ void SdlRenderer::DrawOne(const DrawText& text) {
     SDL_RenderCopyF(m_renderer, entry->texture, nullptr, &dst);
 }
 
-SdlRenderer::Decoded SdlRenderer::Decode(const std::string& path, bool checkOpaque) {
+SdlRenderer::Decoded SdlRenderer::Decode(const std::string& path, bool forWindow) {
     Decoded decoded;
     decoded.full = Assets::FullPath(path);
     SDL_Surface* loaded = IMG_Load(decoded.full.c_str());
@@ -276,14 +276,16 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::string& path, bool checkOpaq
         decoded.error = IMG_GetError();
         return decoded;
     }
-    // In the texture's own layout already, so the upload copies without converting.
-    decoded.surface = loaded->format->Amask ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : loaded;
+    // For the window, in its textures' own layout already, so the upload copies without
+    // converting; the screenshots' renderer takes the picture as it was read, as it always has.
+    decoded.surface = forWindow && loaded->format->Amask ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)
+                                                         : loaded;
     if (decoded.surface != loaded) SDL_FreeSurface(loaded);
     if (!decoded.surface) {
         decoded.error = SDL_GetError();
         return decoded;
     }
-    decoded.opaque = checkOpaque && IsOpaque(decoded.surface);
+    decoded.opaque = forWindow && IsOpaque(decoded.surface);
     return decoded;
 }
 

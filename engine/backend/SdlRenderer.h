@@ -149,7 +149,7 @@ private:
         bool opaque = false;
         std::string error;
     };
-    static Decoded Decode(const std::string& path, bool checkOpaque);
+    static Decoded Decode(const std::string& path, bool forWindow);
     const SpriteEntry* Upload(const std::string& path, Decoded& decoded);
     void DecodeNewSprites(const DrawList& frame);
 
