@@ -13,6 +13,11 @@
 namespace murk {
 
 std::unique_ptr<InputRecorder> InputRecorder::Create(const std::string& path, const std::string& header, std::string& error) {
+    if (path.empty()) {
+        std::unique_ptr<InputRecorder> recorder(new InputRecorder(nullptr, path));
+        recorder->m_text = header;
+        return recorder;
+    }
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
         error = fmt::format("cannot write the input record {}: {}", path, std::strerror(errno));
@@ -20,6 +25,7 @@ std::unique_ptr<InputRecorder> InputRecorder::Create(const std::string& path, co
     }
     std::unique_ptr<InputRecorder> recorder(new InputRecorder(file, path));
     if (!header.empty() && std::fputs(header.c_str(), file) < 0) recorder->m_failed = true;
+    recorder->m_text = header;
     return recorder;
 }
 
@@ -27,8 +33,16 @@ InputRecorder::~InputRecorder() {
     if (m_file) std::fclose(m_file);
 }
 
+void InputRecorder::Write(const std::string& line) {
+    if (m_file && std::fprintf(m_file, "%s\n", line.c_str()) < 0) m_failed = true;
+    if (m_keepText) {
+        m_text += line;
+        m_text += '\n';
+    }
+}
+
 void InputRecorder::Record(const engine::InputFrame& frame) {
-    if (!m_file || (frame.fingers.empty() && frame.keys.empty())) return;
+    if ((!m_file && !m_keepText) || (frame.fingers.empty() && frame.keys.empty())) return;
     InputEvent event;
     event.time = static_cast<double>(engine::Time::Tick() + 1) * engine::Time::FrameTime();
     for (const auto& finger : frame.fingers) {
@@ -41,16 +55,16 @@ void InputRecorder::Record(const engine::InputFrame& frame) {
         }
         event.finger = finger.fingerId;
         event.position = finger.position;
-        if (std::fprintf(m_file, "%s\n", InputScript::Format(event).c_str()) < 0) m_failed = true;
+        Write(InputScript::Format(event));
     }
     for (const auto& key : frame.keys) {
         // F11 steers the window, not the game; the file has no word for it.
         if (!InputScript::KeyWordOf(key.key)) continue;
         event.kind = key.down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
         event.key = key.key;
-        if (std::fprintf(m_file, "%s\n", InputScript::Format(event).c_str()) < 0) m_failed = true;
+        Write(InputScript::Format(event));
     }
-    if (std::fflush(m_file) != 0) m_failed = true;
+    if (m_file && std::fflush(m_file) != 0) m_failed = true;
 }
 
 bool InputRecorder::Close(std::string& error) {

@@ -2,6 +2,8 @@
 // a usage error (status 2), reported with what was wrong before the usage text.
 #include "app/Options.h"
 
+#include "services/gameservices/LeaderboardServerConnection.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -97,6 +99,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                            return outcome.has_value();
                        },
                        "ok, fail, cancel or never"}},
+        {"--leaderboard-server", {[&](const std::string& v) {
+                                      std::string why;
+                                      o.leaderboardServer = v;
+                                      return services::LeaderboardServerConnection::ValidUrl(v, why);
+                                  },
+                                  "an http:// or https:// address of a murkhollow-server"}},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -168,6 +176,9 @@ std::string Usage() {
            "  --sign-in ok|fail|cancel|never\n"
            "                         what the automatic sign-in answers: success, an internal error,\n"
            "                         cancelled, or no answer at all (default: ok)\n"
+           "  --leaderboard-server URL\n"
+           "                         also send every finished game, with its replay, to this\n"
+           "                         murkhollow-server, and show its leaderboard\n"
            "  --help                 show this text\n"
            "  --version              show the version\n"
            "\n"

@@ -127,6 +127,23 @@ std::string RecordHeader(const Options& options, std::uint64_t seed, int width, 
         MURK_VERSION, seed, width, height, options.scene.empty() ? "" : " --scene " + options.scene);
 }
 
+// What the leaderboard server replays a game from: read at each game over, with the
+// preferences the run started from (read now, before the scene changes them).
+services::RunRecordingSource RunRecordingOf(const InputRecorder* recorder, std::uint64_t seed) {
+    if (!recorder) return {};
+    services::RunRecording start;
+    std::string version = VersionText();
+    while (!version.empty() && version.back() == '\n') version.pop_back();
+    start.version = version.substr(version.rfind('\n') + 1);  // the last line, alone
+    start.seed = seed;
+    start.start = {{"HighScore", Preferences::GetInt("HighScore", 0)}, {"Coins", Preferences::GetInt("Coins", 0)}};
+    return [recorder, start] {
+        services::RunRecording now = start;
+        now.input = recorder->Text();
+        return now;
+    };
+}
+
 }  // namespace
 
 int Run(const Options& options, const RunHooks& hooks) {
@@ -188,18 +205,20 @@ int Run(const Options& options, const RunHooks& hooks) {
     };
 
     std::unique_ptr<InputRecorder> recorder;
-    if (!options.recordFile.empty()) {
+    // The online leaderboard submits the run's recorded input: it records even without --record.
+    if (!options.recordFile.empty() || !options.leaderboardServer.empty()) {
         recorder = InputRecorder::Create(options.recordFile, RecordHeader(options, seed, width, height), error);
         if (!recorder) {
             Log::Error("{}", error);
             releaseBackend();
             return 1;
         }
+        if (!options.leaderboardServer.empty()) recorder->KeepText();
     }
 
     Preferences::Open(data);
     // Before the scene: its composition starts the analytics setup and the player's sign-in.
-    ConfigureServices(options, data);
+    ConfigureServices(options, data, RunRecordingOf(recorder.get(), seed));
     auto scene = std::make_unique<Scene>();
     try {
         LoadScene(*scene, scenePath, catalogue);
