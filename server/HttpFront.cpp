@@ -84,8 +84,18 @@ int HttpFront::Bind(const std::string& host, int port) {
     return m_server->bind_to_port(host.c_str(), port) ? port : -1;
 }
 
-bool HttpFront::Serve() { return m_server->listen_after_bind(); }
+bool HttpFront::Serve() {
+    if (m_stopped.load()) return true;
+    return m_server->listen_after_bind();
+}
 
-void HttpFront::Stop() { m_server->stop(); }
+// The library's stop only ends a loop that is already running, so a Stop that comes first is
+// remembered, and repeated until the loop has seen it.
+void HttpFront::Stop() {
+    m_stopped.store(true);
+    m_server->stop();
+}
+
+bool HttpFront::Serving() const { return m_server->is_running(); }
 
 }  // namespace murk::server

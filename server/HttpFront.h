@@ -5,6 +5,7 @@
 
 #include "server/LeaderboardApi.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -33,10 +34,13 @@ public:
     int Bind(const std::string& host, int port);
     // Answers until Stop; returns false when listening failed.
     bool Serve();
+    // Also when called before Serve has begun: Serve then returns at once.
     void Stop();
+    bool Serving() const;
 
 private:
     std::unique_ptr<httplib::Server> m_server;
+    std::atomic<bool> m_stopped{false};
 };
 
 }  // namespace murk::server
