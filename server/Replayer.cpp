@@ -1,7 +1,8 @@
-// The worker process: forked with its limits set before exec, its report read from a pipe, its
-// error lines from another, and killed with its whole process group at the wall-clock limit.
-// Until the game reads a complete recording by itself, the run is rebuilt from today's options
-// in one place, GameArguments.
+// The worker process: `murkhollow --headless --replay FILE --report -`, forked with its limits
+// set before exec, its report read from a pipe, its error lines from another, and killed with
+// its whole process group at the wall-clock limit. The recording's head must say what the
+// submission says (version, seed, starting values): the game plays the head, the board lists
+// the submission.
 #include "server/Replayer.h"
 
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cctype>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -34,7 +37,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t MaxReportBytes = 1 << 20;
 constexpr std::size_t MaxErrorBytes = 16 << 10;
-constexpr double EndMarginSeconds = 2.0;
 
 struct ProcessResult {
     bool timedOut = false;
@@ -162,30 +164,60 @@ std::string ErrorLines(const std::string& log) {
     return joined;
 }
 
-std::vector<std::string> GameArguments(const GameProcessSettings& settings, const Submission& submission,
-                                       const fs::path& folder, double gameSeconds) {
-    std::vector<std::string> args = {settings.binary,
-                                     "--headless",
-                                     "--seed",
-                                     std::to_string(submission.seed),
-                                     "--data-dir",
-                                     (folder / "data").string(),
-                                     "--input",
-                                     (folder / "input.txt").string(),
-                                     "--window",
-                                     RecordedWindow(submission.input),
-                                     "--quit-after",
-                                     fmt::format("{}", gameSeconds),
-                                     "--report",
-                                     "-",
-                                     "--no-analytics",
-                                     "--player",
-                                     "replay"};
+std::vector<std::string> GameArguments(const GameProcessSettings& settings, const fs::path& folder) {
+    std::vector<std::string> args = {settings.binary, "--headless", "--replay", (folder / "recording.txt").string(),
+                                     "--data-dir", (folder / "data").string(), "--report", "-", "--no-analytics",
+                                     "--player", "replay"};
     if (!settings.assetsDir.empty()) {
         args.push_back("--assets");
         args.push_back(settings.assetsDir);
     }
     return args;
+}
+
+// The head's word for `key`, or none: "version 0.1.0+data.x", "seed 7", "preference Coins 3".
+std::optional<std::string> HeadValue(const std::string& recording, const std::string& key) {
+    std::istringstream in(recording);
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        // The head ends at the first event line, which starts with its time.
+        if (std::isdigit(static_cast<unsigned char>(line[first]))) break;
+        std::istringstream words(line.substr(first));
+        std::string word, value;
+        words >> word;
+        if (word == "preference") {
+            std::string name;
+            words >> name;
+            if (name != key) continue;
+            words >> value;
+            return value;
+        }
+        if (word == key) {
+            words >> value;
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// Where the recording's head and the submission part ways, or empty.
+std::string Disagreement(const Submission& submission) {
+    const std::string& recording = submission.input;
+    if (HeadValue(recording, "murkhollow-recording") == std::nullopt)
+        return "the input is not a recording (it has no murkhollow-recording head)";
+    const auto version = HeadValue(recording, "version");
+    if (version != submission.version)
+        return fmt::format("the recording was played on {}, not {}", version.value_or("no version"), submission.version);
+    const auto seed = HeadValue(recording, "seed");
+    if (seed != std::to_string(submission.seed))
+        return fmt::format("the recording's seed is {}, not {}", seed.value_or("missing"), submission.seed);
+    for (const auto& [key, value] : submission.start) {
+        const auto recorded = HeadValue(recording, key);
+        if (recorded != std::to_string(value))
+            return fmt::format("the recording starts with {} {}, not {}", key, recorded.value_or("unset"), value);
+    }
+    return {};
 }
 
 void WriteFile(const fs::path& file, const std::string& text) {
@@ -219,56 +251,41 @@ private:
 }  // namespace
 
 double ReplayGameSeconds(const std::string& input) {
+    // The recording's last event line is "TIME end".
+    static const std::regex End(R"(^\s*([0-9]+(\.[0-9]+)?)\s+end\s*$)");
     std::istringstream in(input);
-    double last = 0.0;
-    static const std::regex End(R"(^\s*#\s*end\s+([0-9]+(\.[0-9]+)?)\s*$)");
+    double end = -1.0;
     for (std::string line; std::getline(in, line);) {
         std::smatch match;
-        if (std::regex_match(line, match, End)) return std::stod(match[1]) + EndMarginSeconds;
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        char* end = nullptr;
-        const double time = std::strtod(line.c_str() + first, &end);
-        if (end != line.c_str() + first && time > last) last = time;
+        if (std::regex_match(line, match, End)) end = std::stod(match[1]);
     }
-    return last + EndMarginSeconds;
-}
-
-std::string RecordedWindow(const std::string& input) {
-    static const std::regex Window(R"(^#.*--window ([0-9]{2,5})x([0-9]{2,5}))");
-    std::istringstream in(input);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] != '#') continue;
-        std::smatch match;
-        if (std::regex_search(line, match, Window)) {
-            const int w = std::stoi(match[1]), h = std::stoi(match[2]);
-            if (w >= 16 && h >= 16 && w <= 16384 && h <= 16384) return fmt::format("{}x{}", w, h);
-        }
-    }
-    return "1080x1920";
+    return end;
 }
 
 ReplayResult GameProcessReplayer::Replay(const Submission& submission) {
-    const double gameSeconds = ReplayGameSeconds(submission.input);
     ReplayResult result;
+    result.kind = ReplayResult::Kind::Failed;
+    if (const std::string differs = Disagreement(submission); !differs.empty()) {
+        result.detail = differs;
+        return result;
+    }
+    const double gameSeconds = ReplayGameSeconds(submission.input);
+    if (gameSeconds < 0) {
+        result.detail = "the recording has no end line";
+        return result;
+    }
     if (gameSeconds > m_settings.maxGameSeconds) {
-        result.kind = ReplayResult::Kind::Failed;
         result.detail = fmt::format("the run is longer than the {} seconds this server replays", m_settings.maxGameSeconds);
         return result;
     }
     ScratchFolder folder(m_settings.scratchRoot);
-    fs::create_directories(folder.Path() / "data");
-    nlohmann::json preferences = nlohmann::json::object();
-    for (const auto& [key, value] : submission.start) preferences[key] = value;
-    WriteFile(folder.Path() / "data" / "preferences.json", preferences.dump());
-    WriteFile(folder.Path() / "input.txt", submission.input);
+    WriteFile(folder.Path() / "recording.txt", submission.input);
 
     const std::vector<std::string> environment = {
-        "HOME=" + folder.Path().string(), "XDG_DATA_HOME=" + folder.Path().string(), "SDL_AUDIODRIVER=dummy",
-        "SDL_VIDEODRIVER=dummy", "LC_ALL=C"};
-    const ProcessResult process = RunProcess(GameArguments(m_settings, submission, folder.Path(), gameSeconds),
-                                             environment, folder.Path().string(),
-                                             Limits{m_settings.wallSeconds, m_settings.memoryBytes});
+        "HOME=" + folder.Path().string(), "XDG_DATA_HOME=" + folder.Path().string(), "TMPDIR=" + folder.Path().string(),
+        "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy", "LC_ALL=C"};
+    const ProcessResult process = RunProcess(GameArguments(m_settings, folder.Path()), environment,
+                                             folder.Path().string(), Limits{m_settings.wallSeconds, m_settings.memoryBytes});
     if (process.timedOut) {
         result.kind = ReplayResult::Kind::TimedOut;
         result.detail = fmt::format("the replay took longer than {} seconds", m_settings.wallSeconds);

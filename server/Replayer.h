@@ -54,11 +54,7 @@ private:
     GameProcessSettings m_settings;
 };
 
-// How long the replay must run, in game seconds, to see the end of the recorded run: the
-// recording's end line ("# end SECONDS") when it has one, else its last event, plus a margin.
+// The time of the recording's end line ("TIME end"), or -1 when it has none.
 double ReplayGameSeconds(const std::string& input);
-// The screen size the run was recorded at ("--window WxH" in the recording's header), or the
-// headless default 1080x1920.
-std::string RecordedWindow(const std::string& input);
 
 }  // namespace murk::server

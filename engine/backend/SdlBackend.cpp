@@ -139,14 +139,16 @@ void SdlBackend::CloseGamepad(SDL_JoystickID instance, InputFrame& input) {
 }
 
 void SdlBackend::OpenAudio() {
+    // A machine without a sound device is expected, not a fault: the game plays on silently,
+    // and the log's errors stay for what went wrong.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error("No audio, playing silently: {}", SDL_GetError());
+        Log::Info("No audio, playing silently: {}", SDL_GetError());
         return;
     }
     // Without the OGG decoder only the music is lost; the game still runs.
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Error("SDL_mixer cannot decode OGG: {}", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Log::Error("No audio, playing silently: {}", Mix_GetError());
+        Log::Info("No audio, playing silently: {}", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;

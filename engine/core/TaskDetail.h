@@ -8,7 +8,7 @@
 // Included by Task.h.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <exception>
 #include <memory>
 #include <mutex>

@@ -74,6 +74,7 @@ public:
     void Read(const nlohmann::json& value, bool& out);
     void ReadInteger(const nlohmann::json& value, long long& out, long long min, long long max);
     void ReadNumber(const nlohmann::json& value, double& out);
+    void ReadFloat(const nlohmann::json& value, float& out);  // a number in the float range
     void Read(const nlohmann::json& value, std::string& out);
     void Read(const nlohmann::json& value, Vec2& out);
     void Read(const nlohmann::json& value, Vec3& out);
@@ -215,6 +216,8 @@ void ReadValue(const nlohmann::json& value, M& out, FieldReader& reader) {
         long long number = 0;
         reader.ReadInteger(value, number, static_cast<long long>(std::numeric_limits<M>::min()), max);
         out = static_cast<M>(number);
+    } else if constexpr (std::is_same_v<M, float>) {
+        reader.ReadFloat(value, out);
     } else if constexpr (std::is_floating_point_v<M>) {
         double number = 0;
         reader.ReadNumber(value, number);
@@ -279,6 +282,16 @@ FieldList<T>& FieldList<T>::Add(std::string_view name, M T::*member) {
     m_fields.push_back(Field{std::string(name), [member](T& object, const nlohmann::json& value, FieldReader& reader) {
                                  detail::ReadValue(value, object.*member, reader);
                              }});
+    return *this;
+}
+
+template <typename T>
+template <typename U>
+FieldList<T>& FieldList<T>::Requires(std::string_view what) {
+    m_requirements.push_back(ComponentRequirement{what.empty() ? detail::TypeName<U>() : std::string(what),
+                                                  [](const Component& component) {
+                                                      return dynamic_cast<const U*>(&component) != nullptr;
+                                                  }});
     return *this;
 }
 

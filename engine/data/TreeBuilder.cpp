@@ -98,6 +98,19 @@ void TreeBuilder::ReadComponents(BuildNode& node, const ObjectDesc& desc, const 
         node.enabled.push_back(componentDesc.enabled);
         node.owned.push_back(std::move(component));
     }
+    // Checked once the object's components all exist, so the order they are listed in is free.
+    for (std::size_t i = 0; i < desc.components.size(); ++i) {
+        const ComponentDesc& componentDesc = desc.components[i];
+        for (const ComponentRequirement& requirement : componentDesc.entry->requirements) {
+            bool found = false;
+            for (std::size_t j = 0; j < node.components.size() && !found; ++j)
+                found = j != i && requirement.fits(*node.components[j]);
+            if (found) continue;
+            FieldReader at(desc.file, componentDesc.pointer);
+            at.Fail(fmt::format("{} on \"{}\" needs {} on the same object, and the object has none",
+                                componentDesc.entry->name, node.name, requirement.what));
+        }
+    }
 }
 
 bool TreeBuilder::Find(const FieldReader::PendingReference& reference, ReferenceTarget& target,

@@ -47,9 +47,11 @@ bool ParseValues(const std::string& text, std::map<std::string, int, std::less<>
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // Not only syntax: a number beyond a double ("1e400") fails the parse as well, and any
+        // way the parse fails is a file we cannot read, never a reason not to start.
         std::string reason = error.what();
-        if (const auto at = reason.find("parse error"); at != std::string::npos) reason = reason.substr(at);
+        if (const auto at = reason.find("] "); at != std::string::npos) reason = reason.substr(at + 2);
         problem = text.empty() ? "it is empty" : "it is not valid JSON (" + reason + ")";
         return false;
     }

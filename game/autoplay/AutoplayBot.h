@@ -1,9 +1,10 @@
 // A player that is not a person: it plays only through the input a person has (pressing the
 // left or the right half of the screen, tapping buttons), and looks at the stage to choose
-// when, as a person looks at the screen. Two kinds:
+// when, as a person looks at the screen (AutoplayStage). Two kinds:
 //   - the bot looks two seconds ahead: it tries a few dozen short press plans on a
 //     copy of the character's motion (run, wall turns, the jump arc) against where the ghosts
-//     and pickups will be, and presses for the plan that lives and picks up most;
+//     and pickups will be, and presses for the plan that lives and picks up most
+//     (AutoplayPlanner);
 //   - the random presser stands in for a new player: it presses a random half at random
 //     moments and holds it for a random while.
 // Both go through the menu and the panels the same way (play, the explanation, the continue:
@@ -26,6 +27,9 @@ class Scene;
 }
 
 namespace murk {
+
+class AutoplayPlanner;
+struct AutoplayStage;
 
 enum class AutoplayKind { Bot = 0, RandomPresser = 1 };
 
@@ -55,7 +59,7 @@ public:
     // Step 1 of a tick: adds this tick's presses, releases and taps to the frame.
     void Apply(engine::InputFrame& frame);
 
-    AutoplayKind Kind() const { return m_kind; }
+    AutoplayKind Kind() const { return _kind; }
 
     // What it did so far.
     struct Tally {
@@ -65,12 +69,9 @@ public:
         std::vector<std::string> taps;  // button names, in order
         std::vector<double> gameSeconds;  // per finished game, the seconds the character was alive
     };
-    const Tally& Done() const { return m_tally; }
+    const Tally& Done() const { return _tally; }
 
 private:
-    struct Stage;
-    struct Planner;
-
     void TapButtons(engine::InputFrame& frame);
     void Tap(engine::InputFrame& frame, std::string_view name);
     void PlayAsBot(engine::InputFrame& frame);
@@ -80,29 +81,29 @@ private:
     void FollowTheGame();
     double NextUniform();
 
-    AutoplayKind m_kind;
-    std::unique_ptr<Stage> m_stage;
-    std::unique_ptr<Planner> m_planner;
-    Tally m_tally;
+    AutoplayKind _kind;
+    std::unique_ptr<AutoplayStage> _stage;
+    std::unique_ptr<AutoplayPlanner> _planner;
+    Tally _tally;
 
     // Per half: whether our finger is down and the tick at which it is to be lifted.
     struct Half {
         bool down = false;
         std::int64_t releaseTick = 0;
     };
-    Half m_halves[2];
-    bool m_tapPending = false;  // a tap finger is down, to be lifted this tick
-    engine::Vec2 m_tapPoint{};
-    std::int64_t m_nextTapTick = 0;  // taps are spaced, so a panel's tween can answer
+    Half _halves[2];
+    bool _tapPending = false;  // a tap finger is down, to be lifted this tick
+    engine::Vec2 _tapPoint{};
+    std::int64_t _nextTapTick = 0;  // taps are spaced, so a panel's tween can answer
 
     // The game being played: counted from the first tick the character runs after a tap on
     // Play, over when the menu is back.
-    bool m_gameOpen = false;
-    bool m_wasInPlay = false;
-    std::int64_t m_aliveTicks = 0;
+    bool _gameOpen = false;
+    bool _wasInPlay = false;
+    std::int64_t _aliveTicks = 0;
 
-    std::uint64_t m_randomState = 0;
-    std::int64_t m_nextRandomPressTick = 0;
+    std::uint64_t _randomState = 0;
+    std::int64_t _nextRandomPressTick = 0;
 };
 
 }  // namespace murk

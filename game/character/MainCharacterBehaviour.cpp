@@ -15,6 +15,14 @@ constexpr const char* CollectibleTag = "Collectible";
 constexpr const char* ObstacleTag = "Obstacle";
 }  // namespace
 
+void MainCharacterBehaviour::DescribeFields(engine::FieldList<MainCharacterBehaviour>& f) {
+    f.Add("lateralSpeedWhileJumping", &MainCharacterBehaviour::lateralSpeedWhileJumping);
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+    f.Requires<LateralMovement>();
+    f.Requires<JumpMovement>();
+    f.Requires<engine::Animator>();
+}
+
 void MainCharacterBehaviour::OnCreate() {
     _collider = GetComponent<engine::Collider2D>();
     if (!_lateralMovement) _lateralMovement = GetComponent<LateralMovement>();

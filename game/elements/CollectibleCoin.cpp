@@ -15,6 +15,13 @@
 
 namespace murk {
 
+void CollectibleCoin::DescribeFields(engine::FieldList<CollectibleCoin>& f) {
+    f.Add("disappearingTimeOnCollected", &CollectibleCoin::disappearingTimeOnCollected);
+    f.Requires<DespawnerBase>("a despawner (Despawner)");
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+    f.Requires<JumpMovement>();
+}
+
 void CollectibleCoin::OnCreate() {
     _despawner = GetComponent<DespawnerBase>();
     _collider = GetComponent<engine::Collider2D>();

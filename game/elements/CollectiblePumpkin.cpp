@@ -18,6 +18,13 @@ constexpr float ThrowTorque = 8.0f;
 constexpr float DespawnDelayAfterThrow = 0.5f;
 }  // namespace
 
+void CollectiblePumpkin::DescribeFields(engine::FieldList<CollectiblePumpkin>& f) {
+    f.Requires<engine::Body2D>();
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+    f.Requires<ISpawnable>("a spawner (LateralSpawner, PlatformSpawner or SimpleSpawner)");
+    f.Requires<Despawner>();
+}
+
 void CollectiblePumpkin::OnCreate() {
     _rigidbody = GetComponent<engine::Body2D>();
     _collider = GetComponent<engine::Collider2D>();

@@ -138,17 +138,33 @@ TEST_P(ForgedSubmission, IsRefusedAndNeverListedWhileTheHonestOneIs) {
          fmt::format("the replay ends that game with {}, not {}", score, score + 1)},
         {"input cut short",
          [](json& b) {
-             // The first fifth of the events only: the bot's later presses are gone.
+             // The head and the end line stay; of the events only the first fifth is kept.
              std::istringstream in(b["input"].get<std::string>());
-             std::vector<std::string> lines;
-             for (std::string line; std::getline(in, line);) lines.push_back(line);
+             std::vector<std::string> head, events;
+             std::string end;
+             for (std::string line; std::getline(in, line);) {
+                 if (line.find(" end") != std::string::npos && !line.empty() && std::isdigit(line[0])) end = line;
+                 else if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) events.push_back(line);
+                 else head.push_back(line);
+             }
              std::string cut;
-             for (std::size_t i = 0; i < lines.size() / 5; ++i) cut += lines[i] + "\n";
-             b["input"] = cut;
+             for (const std::string& line : head) cut += line + "\n";
+             for (std::size_t i = 0; i < events.size() / 5; ++i) cut += events[i] + "\n";
+             b["input"] = cut + end + "\n";
          },
          422, "the replay"},
-        {"another seed", [](json& b) { b["seed"] = b["seed"].get<std::uint64_t>() + 1; }, 422, "the replay"},
-        {"another version", [](json& b) { b["version"] = "murkhollow 0.0.0"; }, 409, "the game was played on murkhollow 0.0.0"},
+        {"another seed, in the recording too",
+         [](json& b) {
+             const std::uint64_t seed = b["seed"].get<std::uint64_t>();
+             b["seed"] = seed + 1;
+             b["input"] = std::regex_replace(b["input"].get<std::string>(), std::regex(fmt::format("\nseed {}\n", seed)),
+                                             fmt::format("\nseed {}\n", seed + 1));
+         },
+         422, "the replay ends that game with"},
+        {"another seed than the recording's", [](json& b) { b["seed"] = b["seed"].get<std::uint64_t>() + 1; }, 422,
+         "the recording's seed is 31, not 32"},
+        {"another version", [](json& b) { b["version"] = "0.0.0+data.0000000000000000"; }, 409,
+         "the game was played on 0.0.0+data.0000000000000000"},
     };
     for (const Forgery& forgery : forgeries) {
         json body = harness::SubmissionOf(run, 0, m_version);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -109,16 +110,28 @@ engine::Task<DependencyStatus> AnalyticsClient::CheckAndFixDependenciesAsync() {
     ClientState& state = State();
     auto promise = std::make_shared<std::promise<DependencyStatus>>();
     std::shared_future<DependencyStatus> answer = promise->get_future().share();
+    AnalyticsSettings settings;
     {
         std::lock_guard lock(state.mutex);
-        state.workers.emplace_back([promise, settings = state.settings] {
-            try {
-                promise->set_value(CheckDependencies(settings));
-            } catch (...) {
-                promise->set_exception(std::current_exception());
-            }
-        });
+        settings = state.settings;
     }
+    std::function<void()> check = [promise, settings = std::move(settings)] {
+        try {
+            promise->set_value(CheckDependencies(settings));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads: the check (a folder and a file) runs here, and its
+    // answer still reaches the game at the same tick as a worker's would.
+    check();
+#else
+    {
+        std::lock_guard lock(state.mutex);
+        state.workers.emplace_back(std::move(check));
+    }
+#endif
     engine::Completion<DependencyStatus> done;
     DeliverOnMainThread(done, std::move(answer), true);
     return done.GetTask();

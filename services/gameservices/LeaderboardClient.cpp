@@ -3,7 +3,6 @@
 #include "services/gameservices/LeaderboardClient.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "services/common/UtcTimestamp.h"
 #include "services/gameservices/GameServicesClient.h"
 #include "services/gameservices/LeaderboardScreen.h"
@@ -36,7 +35,7 @@ void LeaderboardClient::ReportScore(std::string_view leaderboardId, std::int64_t
         // The server's answer comes much later and only reaches the log: the game goes on as
         // with the local board alone.
         if (OnlineLeaderboard* online = m_client.Online())
-            online->Submit(std::string(leaderboardId), score, engine::Time::GameTime());
+            online->Submit(std::string(leaderboardId), score);
     }
     if (callback) m_client.PostCallback([stored, callback = std::move(callback)] { callback(stored); });
 }

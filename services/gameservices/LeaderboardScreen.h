@@ -79,8 +79,7 @@ private:
     engine::Text* m_empty = nullptr;
     engine::Text* m_ownLabel = nullptr;
     engine::Text* m_notice = nullptr;
-    engine::WeakRef<engine::Button> m_closeButton;
-    engine::SubscriptionToken m_closeToken = 0;
+    engine::Connection m_closeClicked;
 };
 
 }  // namespace murk::services

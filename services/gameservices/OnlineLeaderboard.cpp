@@ -73,7 +73,7 @@ void OnlineLeaderboard::SignedIn() {
     m_wake.notify_all();
 }
 
-void OnlineLeaderboard::Submit(const std::string& leaderboardId, std::int64_t score, double gameTime) {
+void OnlineLeaderboard::Submit(const std::string& leaderboardId, std::int64_t score) {
     const int game = m_gamesSubmitted++;
     if (!m_recording) {
         engine::Log::Error("Leaderboard server: game {} cannot be submitted: the run has no recording", game);
@@ -82,10 +82,8 @@ void OnlineLeaderboard::Submit(const std::string& leaderboardId, std::int64_t sc
     const RunRecording run = m_recording();
     nlohmann::json start = nlohmann::json::object();
     for (const auto& [key, value] : run.start) start[key] = value;
-    // The end line tells the server how far to play the run; the game ended on that tick.
-    const std::string input = run.input + fmt::format("# end {:.4f}\n", gameTime);
     const nlohmann::json submission = {{"leaderboard", leaderboardId}, {"version", run.version}, {"seed", run.seed},
-                                       {"start", start}, {"input", input}, {"game", game}, {"score", score}};
+                                       {"start", start}, {"input", run.input}, {"game", game}, {"score", score}};
     std::string error;
     if (!m_files.AddPending(PendingName(game), submission.dump(), error)) {
         engine::Log::Error("Leaderboard server: the score {} cannot be kept for sending: {}", score, error);

@@ -44,8 +44,9 @@ public:
 
     // Main thread. The player is signed in: register when needed, then send what waits.
     void SignedIn();
-    // Main thread, at a game over: queues this run's next game with its replay and sends it.
-    void Submit(const std::string& leaderboardId, std::int64_t score, double gameTime);
+    // Main thread, at a game over: queues this run's next game with its recording so far
+    // (which ends on this tick) and sends it.
+    void Submit(const std::string& leaderboardId, std::int64_t score);
     // Main thread: reads the server's board; `done` runs on the main thread, with none when the
     // server cannot be reached.
     void FetchBoard(const std::string& leaderboardId, std::function<void(std::optional<ServerBoard>)> done);

@@ -1,6 +1,6 @@
 // What the leaderboard server needs to play a run again, as the app knows it at a game over:
-// the game's version string, the run's seed, the preferences it started from, and its input
-// so far in the input-file form.
+// the game's version string, the run's seed, the preferences it started from, and its
+// recording so far (head, input, and an end line on the game over's tick), as --record writes.
 #pragma once
 
 #include <cstdint>

@@ -8,11 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
+#include "engine/runtime/Session.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -450,18 +451,9 @@ private:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Time::Reset();
-        Input::Clear();
-        Links::Clear();
-        probe = &scene.CreateObject("Probe").AddComponent<InputProbe>();
-    }
-    void TearDown() override {
-        Input::Clear();
-        Links::Clear();
-        Time::Reset();
-    }
+    void SetUp() override { probe = &scene.CreateObject("Probe").AddComponent<InputProbe>(); }
 
+    const Session session;  // first in, last out: the scene goes before the state is cleared
     ScreenSizeGuard screen;
     ScriptedBackend backend;
     Scene scene;

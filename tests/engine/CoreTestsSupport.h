@@ -1,10 +1,11 @@
-// Shared by the engine core's tests: a clean clock, queue and log per test, and a capture of the
-// lines written to the log.
+// Shared by the engine core's tests: a fresh session per test, and a capture of the lines written
+// to the log.
 #pragma once
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +42,11 @@ private:
     std::vector<std::string> m_infos;
 };
 
-// Every core test starts at tick 0 with nothing queued and the log captured.
+// Every core test runs in a session of its own (tick 0, nothing queued, no input, no links),
+// with the log captured.
 class CoreTest : public ::testing::Test {
 protected:
-    CoreTest() {
-        Time::Reset();
-        MainThread::Clear();
-    }
-    ~CoreTest() override { MainThread::Clear(); }
-
+    Session session;
     LogCapture log;
 };
 

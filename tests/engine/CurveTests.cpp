@@ -1,5 +1,5 @@
 // Designer curves: Hermite segments through the keys with their tangents, flat outside.
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 
 #include <gtest/gtest.h>
 

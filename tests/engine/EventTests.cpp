@@ -1,10 +1,13 @@
-// Events: subscription order, changes during a raise, and which subscription an unsubscribe removes.
+// Events: subscription order, changes during a raise, which subscription an unsubscribe removes,
+// and connections that unsubscribe when they go out of scope.
 #include "engine/core/Event.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -94,6 +97,68 @@ TEST_F(EventTest, AnUnknownTokenOrPairRemovesNothing) {
     event.Unsubscribe(&a, &Listener::OnOther);
     event.Raise(0);
     EXPECT_THAT(trace, ElementsAre("lambda", "a:0"));
+}
+
+TEST_F(EventTest, AConnectionUnsubscribesWhenItGoesOutOfScopeAndOnlyItsOwnSubscription) {
+    event.Subscribe(&a, &Listener::OnHit);
+    {
+        const Connection bHit = event.Connect(&b, &Listener::OnHit);
+        const Connection lambda = event.Connect([this](int v) { trace.push_back("lambda:" + std::to_string(v)); });
+        event.Raise(1);
+    }
+    event.Raise(2);
+    EXPECT_THAT(trace, ElementsAre("a:1", "b:1", "lambda:1", "a:2"));
+    EXPECT_EQ(event.SubscriberCount(), 1u);
+}
+
+TEST_F(EventTest, AMovedConnectionKeepsTheSubscriptionAndAReplacedOneEndsItsOwn) {
+    Connection kept;
+    {
+        Connection first = event.Connect(&a, &Listener::OnHit);
+        kept = std::move(first);
+        EXPECT_FALSE(first.Connected());
+    }
+    event.Raise(1);
+    kept = event.Connect(&b, &Listener::OnHit);  // a's subscription ends here
+    event.Raise(2);
+    kept.Disconnect();
+    kept.Disconnect();  // twice is harmless
+    event.Raise(3);
+    EXPECT_THAT(trace, ElementsAre("a:1", "b:2"));
+    EXPECT_FALSE(kept.Connected());
+}
+
+TEST_F(EventTest, AConnectionDisconnectedDuringARaiseStillSeesThatRaiseButNoLaterOne) {
+    Connection self;
+    self = event.Connect([&](int v) {
+        trace.push_back("self:" + std::to_string(v));
+        self.Disconnect();
+    });
+    const Connection other = event.Connect(&a, &Listener::OnHit);
+    event.Raise(1);
+    event.Raise(2);
+    EXPECT_THAT(trace, ElementsAre("self:1", "a:1", "a:2"));
+}
+
+TEST(EventConnection, OutlivingItsEventIsSafeAndReadsDisconnected) {
+    Connection connection;
+    {
+        Event<int> shortLived;
+        connection = shortLived.Connect([](int) {});
+        EXPECT_TRUE(connection.Connected());
+    }
+    EXPECT_FALSE(connection.Connected());
+    connection.Disconnect();  // must not touch the gone event
+}
+
+TEST(EventConnection, ACopiedEventDoesNotTakeTheOriginalsConnectionsAlong) {
+    Trace trace;
+    Listener a{&trace, "a"};
+    auto original = std::make_unique<Event<int>>();
+    const Connection connection = original->Connect(&a, &Listener::OnHit);
+    Event<int> copy = *original;
+    original.reset();
+    EXPECT_FALSE(connection.Connected()) << "the connection belongs to the event it was made on";
 }
 
 }  // namespace

@@ -99,21 +99,21 @@ TEST(InputScript, AFractionalPixelWritesBackAsTheSameFloat) {
 
 struct BadCase {
     const char* name;
-    const char* text;
+    std::string_view text;
     const char* message;
 };
 
 void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 const BadCase kBad[] = {
-    {"TimeNotANumber", "soon tap Play", "input.txt:1: expected a time in seconds, found \"soon\""},
-    {"NegativeTime", "-1 down left", "input.txt:1: expected a time in seconds, found \"-1\""},
-    {"TimeNotFinite", "inf down left", "input.txt:1: expected a time in seconds, found \"inf\""},
+    {"TimeNotANumber", "soon tap Play", "input.txt:1: expected a time in seconds (0 to 86400), found \"soon\""},
+    {"NegativeTime", "-1 down left", "input.txt:1: expected a time in seconds (0 to 86400), found \"-1\""},
+    {"TimeNotFinite", "inf down left", "input.txt:1: expected a time in seconds (0 to 86400), found \"inf\""},
     {"UnknownEvent", "1 press left",
-     "input.txt:1: expected an event (tap, down, up, touch-begin, touch-move, touch-end, touch-cancel, key-down, key-up), "
-     "found \"press\""},
+     "input.txt:1: expected an event (tap, down, up, touch-begin, touch-move, touch-end, touch-cancel, key-down, key-up, "
+     "screen, end), found \"press\""},
     {"NoEvent", "1", "input.txt:1: expected an event (tap, down, up, touch-begin, touch-move, touch-end, touch-cancel, "
-                     "key-down, key-up) after \"1\""},
+                     "key-down, key-up, screen, end) after \"1\""},
     {"NoSide", "1 down", "input.txt:1: expected left or right after \"down\""},
     {"WrongSide", "1 up middle", "input.txt:1: expected left or right, found \"middle\""},
     {"WrongKey", "1 key-up f11", "input.txt:1: expected left, right, accept or escape, found \"f11\""},
@@ -128,6 +128,27 @@ const BadCase kBad[] = {
      "input.txt:4: expected left or right, found \"sideways\""},
     {"OutOfOrder", "2 down left\n# later\n1 up left",
      "input.txt:3: expected a time of 2 or later (line 1 has it), found 1"},
+    // Numbers a float or the game cannot hold: the writer could never write them back.
+    {"TimeBeyondADay", "86401 down left", "input.txt:1: expected a time in seconds (0 to 86400), found \"86401\""},
+    {"TimeOverflows", "1e400 down left", "input.txt:1: expected a time in seconds (0 to 86400), found \"1e400\""},
+    {"TimeNotANumberAtAll", "nan down left", "input.txt:1: expected a time in seconds (0 to 86400), found \"nan\""},
+    {"PositionBeyondAFloat", "1 touch-begin 0 1e39 0",
+     "input.txt:1: expected an x position in pixels from -1000000 to 1000000, found \"1e39\""},
+    {"PositionBeyondADouble", "1 touch-begin 0 0 -1e400",
+     "input.txt:1: expected a y position in pixels from -1000000 to 1000000, found \"-1e400\""},
+    {"PositionBeyondTheRange", "1 touch-move 0 2000000 0",
+     "input.txt:1: expected an x position in pixels from -1000000 to 1000000, found \"2000000\""},
+    {"PositionInfinite", "1 touch-end 0 inf 0", "input.txt:1: expected an x position in pixels, found \"inf\""},
+    {"PositionHex", "1 touch-end 0 0x10 0", "input.txt:1: expected an x position in pixels, found \"0x10\""},
+    {"FingerBeyondAnInt", "1 touch-begin 99999999999999999999 0 0",
+     "input.txt:1: expected a finger number (0 or more), found \"99999999999999999999\""},
+    {"ScreenTooSmall", "1 screen 15 960", "input.txt:1: expected a width in pixels (16 to 16384), found \"15\""},
+    {"ScreenTooLarge", "1 screen 540 20000", "input.txt:1: expected a height in pixels (16 to 16384), found \"20000\""},
+    {"ControlCharacter", "1 tap Play\x1b[2J", "input.txt:1: the line holds a control character (byte 0x1b)"},
+    {"NulByte", std::string_view("0.5 down left\n1 tap A\0B", 23), "input.txt:2: the line holds a control character (byte 0x00)"},
+    {"AfterTheEnd", "1 down left\n2 end\n# a comment is fine\n3 up left", "input.txt:4: expected nothing after the end (line 2)"},
+    {"EndWithWords", "2 end now", "input.txt:1: expected the end of the line, found \"now\""},
+    {"EndBeforeAnEvent", "2 down left\n1 end", "input.txt:2: expected a time of 2 or later (line 1 has it), found 1"},
 };
 
 class InputScriptErrors : public ::testing::TestWithParam<BadCase> {};
@@ -156,10 +177,11 @@ TEST(InputScript, TheRecorderWritesEveryKeyThatSteersTheGameAndNotTheWindowsOwn)
     frame.keys = {{engine::Key::Accept, true}, {engine::Key::F11, true}, {engine::Key::Escape, false},
                   {engine::Key::Right, true}};
     recorder->Record(frame);
-    ASSERT_TRUE(recorder->Close(error)) << error;
+    ASSERT_TRUE(recorder->Close(1.0, error)) << error;
     const InputScript script = InputScript::Load(path);
     std::filesystem::remove(path);
     ASSERT_EQ(script.Events().size(), 3u);
+    EXPECT_EQ(script.EndTime(), 1.0);
     EXPECT_EQ(script.Events()[0].key, engine::Key::Accept);
     EXPECT_EQ(script.Events()[1].key, engine::Key::Escape);
     EXPECT_EQ(script.Events()[1].kind, Kind::KeyUp);

@@ -2,6 +2,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@ using Kind = InputFrame::FingerEvent::Kind;
 
 class InputSampling : public ::testing::Test {
 protected:
-    void SetUp() override { Input::Clear(); }
-    void TearDown() override { Input::Clear(); }
+    const Session session;
 
     static void Sample(std::vector<InputFrame::FingerEvent> fingers, std::vector<InputFrame::KeyEvent> keys = {}) {
         InputFrame frame;

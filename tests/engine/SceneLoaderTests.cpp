@@ -6,7 +6,7 @@
 #include "engine/data/ObjectTemplate.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Animator.h"
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -106,6 +106,12 @@ public:
     void OnCreate() override { created.push_back({label, other != nullptr}); }
 };
 
+// Cannot work without a Probe on its own object.
+class Needy : public Component {
+public:
+    static void DescribeFields(FieldList<Needy>& f) { f.Requires<Probe>(); }
+};
+
 class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,6 +120,7 @@ protected:
         Assets::SetRoot(std::string(MURK_TEST_DATA) + "/assets");
         RegisterEngineComponents(catalogue);
         catalogue.Register<Probe>("Probe");
+        catalogue.Register<Needy>("Needy");
         Probe::created.clear();
     }
     void TearDown() override {
@@ -323,6 +330,38 @@ const BrokenCase kBrokenCases[] = {
      {{kScene, SceneWith(R"({"name": "A", "components": [{"type": "Probe", "curve": {"keys": [[0, 1], [2]]}}]})")}},
      "assets/scenes/bad.json: /objects/0/components/0/curve/keys/1: expected [time, value, inTangent, outTangent], found "
      "an array"},
+    {"NumberBeyondADouble",
+     {{kScene, SceneWith(R"({"name": "A", "components": [{"type": "Probe", "speed": 1e400}]})")}},
+     "assets/scenes/bad.json: invalid JSON: number overflow parsing '1e400'"},
+    {"NumberBeyondAFloat",
+     {{kScene, SceneWith(R"({"name": "A", "components": [{"type": "Probe", "speed": -1e39}]})")}},
+     "assets/scenes/bad.json: /objects/0/components/0/speed: expected a number from -3.40282e+38 to 3.40282e+38, "
+     "found -1e+39"},
+    {"PositionBeyondAFloat",
+     {{kScene, SceneWith(R"({"name": "A", "transform": {"position": [0, 1e300]}})")}},
+     "assets/scenes/bad.json: /objects/0/transform/position/1: expected a number from -3.40282e+38 to 3.40282e+38, "
+     "found 1e+300"},
+    {"RotationBeyondAFloat",
+     {{kScene, SceneWith(R"({"name": "A", "transform": {"rotation": 1e300}})")}},
+     "assets/scenes/bad.json: /objects/0/transform/rotation: expected a number from -3.40282e+38 to 3.40282e+38, "
+     "found 1e+300"},
+    {"WholeNumberJustBeyondAnInt64",
+     {{kScene, SceneWith(R"({"name": "A", "components": [{"type": "Probe", "big": 9223372036854775808.0}]})")}},
+     "assets/scenes/bad.json: /objects/0/components/0/big: expected an integer from -9223372036854775808 to "
+     "9223372036854775807, found 9.223372036854776e+18"},
+    {"RequiredComponentMissing",
+     {{kScene, SceneWith(R"({"name": "A", "components": [{"type": "Needy"}]})")}},
+     "assets/scenes/bad.json: /objects/0/components/0: Needy on \"A\" needs Probe on the same object, and the object "
+     "has none"},
+    {"RequiredComponentOnAnotherObject",
+     {{kScene, SceneWith(R"({"name": "A", "components": [{"type": "Needy"}], "children": [{"name": "B", "components": [{"type": "Probe"}]}]})")}},
+     "assets/scenes/bad.json: /objects/0/components/0: Needy on \"A\" needs Probe on the same object, and the object "
+     "has none"},
+    {"RequiredComponentMissingInTemplate",
+     {{kScene, SceneWith(R"({"template": "templates/needy.json", "name": "Renamed"})")},
+      {"templates/needy.json", R"({"name": "Lonely", "components": [{"type": "Needy"}], "children": [{"name": "Inner", "components": [{"type": "Probe"}]}]})"}},
+     "assets/templates/needy.json: /components/0: Needy on \"Lonely\" needs Probe on the same object, and the object "
+     "has none"},
     {"SceneNotAnObject", {{kScene, "[1, 2]"}}, "assets/scenes/bad.json: /: expected a scene {\"sortingLayers\": [...], \"objects\": [...]}, found an array"},
 };
 
@@ -367,6 +406,19 @@ TEST_P(SceneLoaderErrors, StopTheLoadNamingFilePathAndWhatWasExpected) {
     }
     EXPECT_TRUE(scene.Roots().empty()) << "a broken file leaves the scene as it was";
     EXPECT_TRUE(Probe::created.empty()) << "no component is created from a broken file";
+}
+
+TEST_F(SceneLoaderTest, ARequiredComponentMayBeListedBeforeOrAfterTheOneThatNeedsIt) {
+    Scene scene;
+    char pattern[] = "/tmp/murk-needy-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string file = std::string(pattern) + "/needy.json";
+    std::ofstream(file) << SceneWith(R"({"name": "A", "components": [{"type": "Needy"}, {"type": "Probe"}]},
+                                        {"name": "B", "components": [{"type": "Probe"}, {"type": "Needy"}]})");
+    EXPECT_NO_THROW(LoadScene(scene, file, catalogue));
+    std::filesystem::remove_all(pattern);
+    EXPECT_NE(scene.Find("A")->GetComponent<Needy>(), nullptr);
+    EXPECT_NE(scene.Find("B")->GetComponent<Needy>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SceneLoaderErrors, ::testing::ValuesIn(kBrokenCases),

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TouchBlocker.h"
 #include "engine/ui/UITween.h"
+#include "engine/runtime/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,6 @@ TEST(UIRectNesting, ChildLaysOutInItsParentAndTakesAncestorScalesAboutTheirPivot
 class ButtonFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Clear();
         Screen::SetSize(1080, 1920);
         SceneObject& root = scene.CreateObject("Canvas");
         root.AddComponent<Canvas>();
@@ -119,7 +118,6 @@ protected:
         button = &object.AddComponent<Button>();
         (void)button->OnClick().Subscribe([this] { ++clicks; });
     }
-    void TearDown() override { Input::Clear(); }
 
     void Tick(std::vector<InputFrame::FingerEvent> fingers = {}) {
         InputFrame frame;
@@ -131,6 +129,7 @@ protected:
     static constexpr Vec2 Inside{540, 960};
     static constexpr Vec2 Outside{540, 1200};
     using Kind = InputFrame::FingerEvent::Kind;
+    const Session session;
     Scene scene;
     Button* button = nullptr;
     int clicks = 0;
@@ -274,6 +273,66 @@ TEST_F(ButtonFixture, OfferedKeysClickOneButtonOncePerPressAndNeverUnderAModalSc
     backdrop.AddComponent<TouchBlocker>();
     keyTick(Key::Accept);
     EXPECT_EQ(clicks, before) << "the key went through the screen above";
+}
+
+// A button inside a group that closes and opens again (the menu's buttons), one tween above it.
+TEST_F(ButtonFixture, TakesNoPressOrKeyFromTheMomentItsGroupStartsToCloseUntilItOpensAgain) {
+    SceneObject& group = scene.CreateObject("Group", button->Object().Parent());
+    UIRect& fill = group.AddComponent<UIRect>();
+    fill.anchorMin = {0, 0};
+    fill.anchorMax = {1, 1};
+    fill.size = {0, 0};
+    UITween& tween = group.AddComponent<UITween>();  // closed at creation
+    tween.duration = 0.25f;
+    tween.closedScale = 1.0f;  // fades in place, so the button stays under the finger
+    SceneObject& inner = scene.CreateObject("Inner", &group);
+    inner.AddComponent<UIRect>().size = {200, 100};  // where the fixture's button is
+    Button& innerButton = inner.AddComponent<Button>();
+    innerButton.acceptKey = true;
+    int innerClicks = 0;
+    (void)innerButton.OnClick().Subscribe([&] { ++innerClicks; });
+    button->acceptKey = true;
+    auto key = [this] {
+        InputFrame frame;
+        frame.keys = {{Key::Accept, true}};
+        Input::Sample(frame);
+        scene.Tick();
+        frame.keys = {{Key::Accept, false}};
+        Input::Sample(frame);
+        scene.Tick();
+    };
+
+    tween.Toggle();  // opening: it answers at once
+    Tick({{Kind::Down, 0, Inside}, {Kind::Up, 0, Inside}});
+    Tick();  // the release of a tap within one frame arrives with the next
+    EXPECT_EQ(innerClicks, 1) << "an opening group's button took no tap";
+    for (int i = 0; i < 30; ++i) Tick();
+    ASSERT_FALSE(tween.IsAnimating());
+
+    // Pressed while shown, released once the group has started to close: no click.
+    Tick({{Kind::Down, 0, Inside}});
+    tween.Toggle();
+    Tick({{Kind::Up, 0, Inside}});
+    Tick({{Kind::Down, 1, Inside}, {Kind::Up, 1, Inside}});
+    Tick();
+    innerButton.Click();
+    ASSERT_TRUE(group.ActiveSelf()) << "the group is still fading, so still drawn";
+    EXPECT_EQ(innerClicks, 1) << "a closing group's button answered";
+
+    // A key while it fades goes to a button that is still shown (the fixture's own, the first
+    // to be asked), not to the fading one.
+    const int before = clicks;
+    key();
+    EXPECT_EQ(innerClicks, 1);
+    EXPECT_EQ(clicks, before + 1) << "the key went nowhere, or to the hidden button";
+
+    // Open again: a press begun while hidden is no press, a new one clicks.
+    for (int i = 0; i < 30; ++i) Tick();
+    ASSERT_FALSE(group.ActiveSelf());
+    tween.Toggle();
+    Tick({{Kind::Down, 2, Inside}, {Kind::Up, 2, Inside}});
+    Tick();
+    EXPECT_EQ(innerClicks, 2);
 }
 
 class TweenFixture : public ::testing::Test {

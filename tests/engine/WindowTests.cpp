@@ -5,10 +5,11 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Session.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -245,8 +246,7 @@ public:
 // The whole window loop over the real backend: a held key, the focus lost and back, F11 twice.
 // The script runs from the loop's clock, which the loop reads once a frame.
 TEST_F(WindowTest, TheLoopPausesOutOfFocusAndF11TogglesFullScreenAndBack) {
-    Time::Reset();
-    Input::Clear();
+    const Session session;
     Scene scene;
     KeyProbe& probe = scene.CreateObject("Probe").AddComponent<KeyProbe>();
     int frame = 0;
@@ -298,15 +298,12 @@ TEST_F(WindowTest, TheLoopPausesOutOfFocusAndF11TogglesFullScreenAndBack) {
     EXPECT_TRUE(fullscreenAtFrame[19]) << "F11 goes full screen";
     EXPECT_FALSE(fullscreenAtFrame[23]) << "and F11 again comes back";
     EXPECT_EQ(widthAtFrame[23], widthAtFrame[16]) << "at the window's size";
-    Input::Clear();
-    Time::Reset();
 }
 
 // F11 goes by what the window is, so after the desktop took it out of full screen one F11
 // brings it back, not two.
 TEST(FullscreenTest, F11FollowsTheWindowAfterTheDesktopChangedIt) {
-    Time::Reset();
-    Input::Clear();
+    const Session session;
     HeadlessBackend window(100, 100);
     Scene scene;
     std::vector<bool> fullscreen;
@@ -325,8 +322,6 @@ TEST(FullscreenTest, F11FollowsTheWindowAfterTheDesktopChangedIt) {
     });
     ASSERT_TRUE(app.Run());
     EXPECT_EQ(fullscreen, (std::vector<bool>{false, false, true, true, true, false, true, true}));
-    Input::Clear();
-    Time::Reset();
 }
 
 }  // namespace

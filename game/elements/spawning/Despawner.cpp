@@ -2,12 +2,18 @@
 #include "game/elements/spawning/Despawner.h"
 
 #include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace murk {
+
+void Despawner::DescribeFields(engine::FieldList<Despawner>& f) {
+    DescribeBaseFields(f);
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+}
 
 void Despawner::OnCreate() {
     DespawnerBase::OnCreate();

@@ -12,6 +12,11 @@
 
 namespace murk {
 
+void LateralSpawner::DescribeFields(engine::FieldList<LateralSpawner>& f) {
+    f.Requires<engine::Body2D>();
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+}
+
 void LateralSpawner::OnCreate() {
     _rigidbody = GetComponent<engine::Body2D>();
     _collider = GetComponent<engine::Collider2D>();

@@ -23,7 +23,7 @@ public:
     static constexpr float SPAWN_TIME = 0.5f;   // the slide
     static constexpr float SPAWN_PAUSE = 1.5f;  // the hold after it
 
-    static void DescribeFields(engine::FieldList<LateralSpawner>&) {}
+    static void DescribeFields(engine::FieldList<LateralSpawner>& f);
 
     // The direction of travel of the last accepted Spawn; None until then.
     murk::Direction Direction() const { return _direction; }

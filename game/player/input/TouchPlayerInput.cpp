@@ -8,6 +8,17 @@ namespace murk {
 
 void TouchPlayerInput::OnCreate() {
     _halfScreenWidth = static_cast<float>(engine::Screen::Width()) * 0.5f;
+    engine::Screen::OnSizeChanged().Subscribe(this, &TouchPlayerInput::OnScreenSizeChanged);
+}
+
+void TouchPlayerInput::OnDestroy() {
+    engine::Screen::OnSizeChanged().Unsubscribe(this, &TouchPlayerInput::OnScreenSizeChanged);
+}
+
+// Only the middle moves: the slots hold finger ids, so a finger that began on one half keeps
+// it however far the new middle passes it.
+void TouchPlayerInput::OnScreenSizeChanged(int width, int /*height*/) {
+    _halfScreenWidth = static_cast<float>(width) * 0.5f;
 }
 
 void TouchPlayerInput::OnFrame() {

@@ -119,12 +119,54 @@ protected:
     engine::Scene scene;
 };
 
-TEST_F(TouchInputTest, TheHalfWidthIsTakenWhenTheSourceIsCreated) {
+// The middle is that of the screen as it is now, however it changed since the source was made.
+struct ResizeCase {
+    const char* name;
+    int widthAfter;
+    float x;
+    const char* expected;
+};
+
+const ResizeCase kResizeCases[] = {
+    {"WidenedTheOldRightHalfIsNowLeft", 2000, 700, "0 Left Started"},      // middle 540 -> 1000
+    {"NarrowedTheOldLeftHalfIsNowRight", 600, 400, "0 Right Started"},     // middle 540 -> 300
+    {"TheNewMiddleItselfBelongsToTheRightHalf", 1600, 800, "0 Right Started"},
+};
+
+class TouchResizeTest : public TouchInputTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(TouchResizeTest, APressCountsOnTheHalfOfTheScreenAsItIsNow) {
     TouchPlayerInput& touch = scene.CreateObject("Root").AddComponent<TouchPlayerInput>();
     InputJournal journal(touch);
-    engine::Screen::SetSize(2000, 1920);  // the middle would now be at 1000
-    Tick(scene, Frame().Down(1, 700));
-    EXPECT_THAT(journal.events, ElementsAre("0 Right Started"));
+    engine::Screen::SetSize(GetParam().widthAfter, 1920);
+    Tick(scene, Frame().Down(1, GetParam().x));
+    EXPECT_THAT(journal.events, ElementsAre(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TouchResizeTest, ::testing::ValuesIn(kResizeCases),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
+
+TEST_F(TouchInputTest, AFingerDownWhileTheScreenChangesKeepsItsHalf) {
+    TouchPlayerInput& touch = scene.CreateObject("Root").AddComponent<TouchPlayerInput>();
+    InputJournal journal(touch);
+    Tick(scene, Frame().Down(1, 700));  // right of the middle at 540
+    journal.tick = 1;
+    engine::Screen::SetSize(2000, 1920);  // 700 is now left of the middle
+    Tick(scene, Frame().Down(2, 1500).Move(1, 300));
+    journal.tick = 2;
+    Tick(scene, Frame().Up(1, 300).Up(2, 1500));
+    EXPECT_THAT(journal.events, ElementsAre("0 Right Started", "1 Right Continue", "2 Right Ended"))
+        << "the finger lost its half, or the second one took a half already owned";
+}
+
+TEST_F(TouchInputTest, AGoneSourceNoLongerFollowsTheScreen) {
+    engine::SceneObject& object = scene.CreateObject("Root");
+    object.AddComponent<TouchPlayerInput>();
+    const std::size_t listening = engine::Screen::OnSizeChanged().SubscriberCount();
+    scene.Destroy(object);
+    Tick(scene, Frame());
+    EXPECT_EQ(engine::Screen::OnSizeChanged().SubscriberCount(), listening - 1);
+    engine::Screen::SetSize(2000, 1920);  // would reach a freed source
 }
 
 TEST_F(TouchInputTest, ALiftedFingerFreesItsHalfEvenWithNobodyListening) {

@@ -1,6 +1,6 @@
 // The loop. Game logic only ever sees whole fixed ticks; real time only decides how many of
 // them a rendered frame gets.
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -49,7 +49,10 @@ bool Application::Run() {
         RunRealTime();
     else
         RunHeadless();
+    return FinishRun();
+}
 
+bool Application::FinishRun() {
     if (m_settings.screenshotPath.empty()) return true;
     DrawList frame;
     BuildFrame(frame);
@@ -84,51 +87,57 @@ void Application::RunHeadless() {
 }
 
 void Application::RunRealTime() {
-    const std::function<double()> clock = m_settings.realClock ? m_settings.realClock : PerformanceSeconds;
-    const double tick = m_settings.tickSeconds;
-    double last = clock();
-    double accumulated = 0.0;
-    bool paused = false;
-    // Input gathered while no tick ran (a frame shorter than a tick) waits for the next tick.
-    InputFrame pending;
-    DrawList frame;
-
-    while (!StopRequested() && !QuitTimeReached()) {
-        const BackendEvents events = m_backend.Poll(pending);
-        if (events.quitRequested) break;
-        const bool wasPaused = paused;
-        if (events.focusLost) paused = true;
-        if (events.focusGained) paused = false;
-        if (paused != wasPaused)
-            Log::Info("{}", paused ? "Out of focus: the game pauses" : "In focus again: the game goes on");
-        if (events.toggleFullscreen) ToggleFullscreen();
-
-        const double now = clock();
-        double elapsed = now - last;
-        last = now;
-        if (paused) {
-            // The time away is not the game's: it resumes where it stopped.
-            accumulated = 0.0;
-        } else {
-            if (std::abs(elapsed - tick) < VsyncSnapSeconds) elapsed = tick;
-            accumulated += elapsed;
-            int ticks = 0;
-            while (accumulated >= tick && ticks < m_settings.maxTicksPerFrame && !StopRequested() &&
-                   !QuitTimeReached()) {
-                Tick(pending);
-                accumulated -= tick;
-                ++ticks;
-            }
-            // After a stall the rest is dropped: catching up would make the next frame slow too.
-            if (ticks == m_settings.maxTicksPerFrame && accumulated >= tick) accumulated = 0.0;
-            if (StopRequested() || QuitTimeReached()) break;
-        }
-
-        // Drawn even while paused, so an uncovered window is not left blank; vsync (or the
-        // backend's own pacing) keeps this from spinning.
-        BuildFrame(frame);
-        m_backend.Present(frame);
+    BeginFrames();
+    while (NextFrame()) {
     }
+}
+
+void Application::BeginFrames() {
+    m_clock = m_settings.realClock ? m_settings.realClock : PerformanceSeconds;
+    m_last = m_clock();
+    m_accumulated = 0.0;
+    m_paused = false;
+    m_pending = {};
+}
+
+bool Application::NextFrame() {
+    if (StopRequested() || QuitTimeReached()) return false;
+    const double tick = m_settings.tickSeconds;
+    const BackendEvents events = m_backend.Poll(m_pending);
+    if (events.quitRequested) return false;
+    const bool wasPaused = m_paused;
+    if (events.focusLost) m_paused = true;
+    if (events.focusGained) m_paused = false;
+    if (m_paused != wasPaused)
+        Log::Info("{}", m_paused ? "Out of focus: the game pauses" : "In focus again: the game goes on");
+    if (events.toggleFullscreen) ToggleFullscreen();
+
+    const double now = m_clock();
+    double elapsed = now - m_last;
+    m_last = now;
+    if (m_paused) {
+        // The time away is not the game's: it resumes where it stopped.
+        m_accumulated = 0.0;
+    } else {
+        if (std::abs(elapsed - tick) < VsyncSnapSeconds) elapsed = tick;
+        m_accumulated += elapsed;
+        int ticks = 0;
+        while (m_accumulated >= tick && ticks < m_settings.maxTicksPerFrame && !StopRequested() &&
+               !QuitTimeReached()) {
+            Tick(m_pending);
+            m_accumulated -= tick;
+            ++ticks;
+        }
+        // After a stall the rest is dropped: catching up would make the next frame slow too.
+        if (ticks == m_settings.maxTicksPerFrame && m_accumulated >= tick) m_accumulated = 0.0;
+        if (StopRequested() || QuitTimeReached()) return false;
+    }
+
+    // Drawn even while paused, so an uncovered window is not left blank; vsync (or the
+    // backend's own pacing) keeps this from spinning.
+    BuildFrame(m_frame);
+    m_backend.Present(m_frame);
+    return true;
 }
 
 void Application::Tick(InputFrame& pending) {

@@ -43,6 +43,14 @@ public:
     // Runs until the window closes, Stop() is called (a signal), or quitAfterSeconds of game
     // time pass. Returns false when the screenshot could not be written (the reason is logged).
     bool Run();
+    // Run in the pieces a caller drives itself (the browser, which owns the loop and calls back
+    // once per animation frame): BeginFrames once, NextFrame until it returns false, then
+    // FinishRun for Run's result. Only for a real-time backend; Run is these three in a loop.
+    bool IsRealTime() const { return m_backend.IsRealTime(); }
+    void BeginFrames();
+    bool NextFrame();
+    bool FinishRun();
+
     void Stop() { m_stopRequested.store(true, std::memory_order_relaxed); }  // safe from a signal handler
 
     // One tick by hand (tests): poll, sample, tick.
@@ -66,6 +74,15 @@ private:
     // Written from a signal handler: only a lock-free atomic may be touched there.
     std::atomic<bool> m_stopRequested = false;
     static_assert(std::atomic<bool>::is_always_lock_free);
+
+    // The real-time loop's state between frames.
+    std::function<double()> m_clock;
+    double m_last = 0.0;
+    double m_accumulated = 0.0;
+    bool m_paused = false;
+    // Input gathered while no tick ran (a frame shorter than a tick) waits for the next tick.
+    InputFrame m_pending;
+    DrawList m_frame;
 };
 
 }  // namespace engine

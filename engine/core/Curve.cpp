@@ -1,6 +1,6 @@
 // Designer curves: cubic Hermite segments between keys, flat outside the keys' range.
 // Tangents are slopes in value per unit of time, so a segment scales them by its length.
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 
 #include <algorithm>
 
