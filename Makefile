@@ -3,7 +3,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: setup build run test asan test-clang bench clean bless-golden fuzz-build fuzz fuzz-smoke
+.PHONY: setup build run test asan test-clang bench clean bless-golden fuzz-build fuzz fuzz-smoke server-load
 
 setup:
 	@scripts/setup
@@ -57,3 +57,9 @@ fuzz: fuzz-build
 
 clean:
 	rm -rf build
+
+# The leaderboard server under load on loopback: 100 clients submitting real replays for 20 s,
+# on SQLite and then on a throwaway PostgreSQL (see tools/server_load/ServerLoad.cpp).
+server-load: build
+	build/$(PRESET)/murkhollow-server-load --db sqlite --clients 100 --seconds 20
+	build/$(PRESET)/murkhollow-server-load --db postgresql --clients 100 --seconds 20

@@ -4,6 +4,7 @@
 #include "server/ServerLog.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cmath>
 
@@ -80,8 +81,17 @@ HttpFront::~HttpFront() = default;
 bool HttpFront::Valid() const { return m_server->is_valid(); }
 
 int HttpFront::Bind(const std::string& host, int port) {
-    if (port == 0) return m_server->bind_to_any_port(host.c_str());
-    return m_server->bind_to_port(host.c_str(), port) ? port : -1;
+    // The library listens with a backlog of 5, which turns away a crowd of players connecting
+    // at once; the listening socket is caught as it is made and listens again with a long one.
+    std::atomic<int> listening{-1};
+    m_server->set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening.store(socket);
+    });
+    const int bound = port == 0 ? m_server->bind_to_any_port(host.c_str()) : (m_server->bind_to_port(host.c_str(), port) ? port : -1);
+    m_server->set_socket_options(httplib::default_socket_options);
+    if (bound > 0 && listening.load() >= 0) ::listen(listening.load(), SOMAXCONN);
+    return bound;
 }
 
 bool HttpFront::Serve() {
