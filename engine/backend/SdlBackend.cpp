@@ -101,7 +101,7 @@ bool SdlBackend::OpenWindow(int width, int height, std::string& error) {
     Log::Info("Renderer: {} ({}, {})", info.name ? info.name : "unknown",
               (info.flags & SDL_RENDERER_ACCELERATED) ? "hardware" : "software",
               m_vsync ? "vsync" : "paced to 60 frames a second");
-    m_drawing = std::make_unique<SdlRenderer>(m_renderer);
+    m_drawing = std::make_unique<SdlRenderer>(m_renderer, SdlRenderer::Options{.forWindow = true});
     UpdateSize();
 
     // Pads already plugged in arrive as "added" events at the first poll, like any later one.

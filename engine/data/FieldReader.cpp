@@ -1,5 +1,7 @@
 // Reading designer values out of JSON, with every error naming the file, the JSON path and what
 // was expected, as a designer fixing the file needs it.
+#include "engine/data/FieldReader.h"
+
 #include "engine/data/Fields.h"
 
 #include "engine/data/Assets.h"

@@ -1,5 +1,7 @@
 // Descriptions to objects: components made and their fields read first, references resolved against
 // the finished tree second, objects put into the scene last (see SceneData.h for why).
+#include "engine/data/TreeBuilder.h"
+
 #include "engine/data/SceneData.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/scene/Scene.h"

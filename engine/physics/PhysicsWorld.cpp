@@ -28,6 +28,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PairSet.h"
 #include "engine/scene/SceneObject.h"

@@ -4,6 +4,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"

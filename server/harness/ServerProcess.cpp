@@ -113,7 +113,8 @@ RecordedRun RecordAutoplay(const ServerPaths& paths, std::uint64_t seed, double 
     const Finished run = RunToEnd({paths.game, "--headless", "--autoplay", "--seed", std::to_string(seed), "--quit-after",
                                    fmt::format("{}", gameSeconds), "--data-dir", DataFolder(folder, seed),
                                    "--assets", paths.assets, "--no-analytics", "--record", record, "--report", "-"},
-                                  {"SDL_AUDIODRIVER=dummy"});
+                                  // The random presser: its games end within seconds, whatever the bot's skill.
+                                  {"SDL_AUDIODRIVER=dummy", "MURK_AUTOPLAY_KIND=random"});
     if (run.status != 0) throw std::runtime_error("the recorded run failed:\n" + run.err.substr(0, 2000));
     RecordedRun recorded;
     recorded.seed = seed;

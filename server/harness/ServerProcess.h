@@ -52,7 +52,7 @@ Answer HttpPost(const std::string& url, const std::string& path, const std::stri
                 int readSeconds = 60);
 Answer HttpGet(const std::string& url, const std::string& path);
 
-// A run of the game played by its bot, recorded: what a player's game sends the server.
+// A run of the game played by the random presser, recorded: what a player's game sends the server.
 struct RecordedRun {
     std::uint64_t seed = 0;
     std::string input;

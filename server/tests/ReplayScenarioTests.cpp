@@ -42,7 +42,8 @@ GameRun PlayOnline(const std::string& server, const fs::path& data, const std::s
                                      server, "--report", "-"};
     args.insert(args.end(), extra.begin(), extra.end());
     GameRun run;
-    run.process = harness::RunToEnd(args, {"SDL_AUDIODRIVER=dummy"});
+    // --autoplay plays as the random presser, whose games end within seconds.
+    run.process = harness::RunToEnd(args, {"SDL_AUDIODRIVER=dummy", "MURK_AUTOPLAY_KIND=random"});
     run.report = json::parse(run.process.out, nullptr, false);
     return run;
 }
@@ -138,7 +139,8 @@ TEST_P(ForgedSubmission, IsRefusedAndNeverListedWhileTheHonestOneIs) {
          fmt::format("the replay ends that game with {}, not {}", score, score + 1)},
         {"input cut short",
          [](json& b) {
-             // The head and the end line stay; of the events only the first fifth is kept.
+             // The head and the end line stay; of the events only the first three are kept, so
+             // the first game loses the presses that ended it.
              std::istringstream in(b["input"].get<std::string>());
              std::vector<std::string> head, events;
              std::string end;
@@ -149,7 +151,7 @@ TEST_P(ForgedSubmission, IsRefusedAndNeverListedWhileTheHonestOneIs) {
              }
              std::string cut;
              for (const std::string& line : head) cut += line + "\n";
-             for (std::size_t i = 0; i < events.size() / 5; ++i) cut += events[i] + "\n";
+             for (std::size_t i = 0; i < std::min<std::size_t>(3, events.size()); ++i) cut += events[i] + "\n";
              b["input"] = cut + end + "\n";
          },
          422, "the replay"},

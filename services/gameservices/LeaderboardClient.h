@@ -67,6 +67,9 @@ private:
     engine::WeakRef<LeaderboardScreen> m_screen;
     int m_showRequests = 0;
     std::optional<ServerBoard> m_serverBoard;  // the last board the server sent, shown first next time
+    // A full disk or a read-only folder fails every game's score alike: said once, and again
+    // only after a score has been stored in between.
+    bool m_storeFailureReported = false;
 };
 
 }  // namespace murk::services

@@ -23,8 +23,8 @@
 #include "game/generic/ServiceLocator.h"
 #include "game/movement/LateralMovement.h"
 #include "game/ui/UIContinuePanel.h"
-#include "game/fakes/TempFolder.h"
 #include "scenarios/ShownOnScreen.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>

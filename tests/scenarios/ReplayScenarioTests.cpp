@@ -2,7 +2,7 @@
 // `murkhollow --headless --replay FILE --report -`: the file alone plays the recorded game into a
 // scratch data folder and leaves nothing behind, and every recording it cannot play exactly is
 // refused with a line that says why and an exit status a worker can tell apart.
-#include "game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/Scene.h"
-#include "game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
 

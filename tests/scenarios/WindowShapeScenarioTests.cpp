@@ -16,7 +16,7 @@
 #include "game/generic/CameraAutoAdjust.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A fresh folder of its own under the system's temporary folder (made with mkdtemp, so two test
 // processes running side by side never share one), removed with everything in it at the end,
-// even where a test took the permissions away.
+// even where a test took a folder's permissions away.
 #pragma once
 
 #include <cstdlib>
@@ -19,12 +19,17 @@ public:
         m_path = pattern;
     }
     ~TempFolder() {
+        namespace fs = std::filesystem;
         std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                 m_path, std::filesystem::directory_options::skip_permission_denied, ignored))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_path, ignored);
+        // Only folders need their permissions back for their entries to be removed; links are
+        // never followed, so nothing outside the folder (a linked asset) is ever touched.
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (auto it = fs::recursive_directory_iterator(m_path, ignored); !ignored && it != fs::recursive_directory_iterator();
+             it.increment(ignored)) {
+            if (it->is_directory(ignored) && !it->is_symlink(ignored))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(m_path, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

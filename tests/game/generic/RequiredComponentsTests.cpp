@@ -6,7 +6,7 @@
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/scene/Scene.h"
-#include "game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 #include "game/fakes/TestStage.h"
 #include "game/GameComponents.h"
 

@@ -4,7 +4,7 @@
 #include "game/player/PlayerProgress.h"
 #include "game/social/LeaderboardIds.h"
 #include "tests/game/fakes/FakeSocialPlatform.h"
-#include "tests/game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 #include "tests/game/fakes/TestStage.h"
 
 #include <gmock/gmock.h>
