@@ -3,10 +3,6 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-<<<<<<< HEAD
-.PHONY: setup build run test asan test-clang bench clean bless-golden fuzz-build fuzz fuzz-smoke server-load
-=======
->>>>>>> main
 
 .PHONY: setup
 setup:
@@ -92,6 +88,7 @@ clean:
 
 # The leaderboard server under load on loopback: 100 clients submitting real replays for 20 s,
 # on SQLite and then on a throwaway PostgreSQL (see tools/server_load/ServerLoad.cpp).
+.PHONY: server-load
 server-load: build
 	build/$(PRESET)/murkhollow-server-load --db sqlite --clients 100 --seconds 20
 	build/$(PRESET)/murkhollow-server-load --db postgresql --clients 100 --seconds 20
