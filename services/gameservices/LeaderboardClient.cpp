@@ -118,10 +118,14 @@ void LeaderboardClient::ShowLeaderboard() {
             if (GameServicesClient::DebugLogEnabled()) engine::Log::Info("Game services: the screen shows {}", Describe(shown));
             if (LeaderboardScreen* open = m_screen.Get()) open->Refresh(shown);
         };
-        if (settings.waitForServerBoard)
-            show(online->ReadBoard(leaderboardId));
-        else
+        // A server that did not answer once is not waited for again in this run.
+        if (settings.waitForServerBoard && !m_serverSilent) {
+            std::optional<ServerBoard> board = online->ReadBoard(leaderboardId);
+            m_serverSilent = !board;
+            show(std::move(board));
+        } else {
             online->FetchBoard(leaderboardId, show);
+        }
     }
 }
 
