@@ -331,21 +331,23 @@ void StartRun(const Options& options, const RunHooks& hooks, std::function<void(
     });
 }
 
+int PrintVersion(const Options& options) {
+    std::string error;
+    const auto version = GameVersion::Of(AssetsFolder::Choose(options.assetsDir), error);
+    if (!version) {
+        std::cerr << "murkhollow: " << error << "\n";
+        return 1;
+    }
+    std::cout << VersionText(*version);
+    return 0;
+}
+
 int RunFromCommandLine(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const ParsedOptions parsed = ParseOptions(args);
     switch (parsed.action) {
         case OptionsAction::Help: std::cout << Usage(); return 0;
-        case OptionsAction::Version: {
-            std::string error;
-            const auto version = GameVersion::Of(AssetsFolder::Choose(parsed.options.assetsDir), error);
-            if (!version) {
-                std::cerr << "murkhollow: " << error << "\n";
-                return 1;
-            }
-            std::cout << VersionText(*version);
-            return 0;
-        }
+        case OptionsAction::Version: return PrintVersion(parsed.options);
         case OptionsAction::Usage: std::cerr << "murkhollow: " << parsed.error << "\n\n" << Usage(); return 2;
         case OptionsAction::Run: break;
     }

@@ -19,6 +19,10 @@ int Run(const Options& options, const RunHooks& hooks);
 // its loop; onEnd gets the exit status when the run has ended.
 void StartRun(const Options& options, const RunHooks& hooks, std::function<void(int)> onEnd);
 
+// --version: the build and, last, the game version of the assets folder the options choose;
+// 1 when that folder holds no game data.
+int PrintVersion(const Options& options);
+
 // main(): parses the command line; --help and --version print and return 0, a wrong option
 // prints the usage to standard error and returns 2; otherwise Run with the default hooks.
 int RunFromCommandLine(int argc, char** argv);

@@ -38,6 +38,9 @@ struct DrawText {
     int align = 1;                     // 0 left, 1 centre, 2 right
     bool bold = false;
     Color color{};
+    // The label is rendered at pixelSize and drawn at this scale of it: a panel's open or
+    // close tween scales the label it shows open instead of rendering it at every size.
+    float scale = 1;
 };
 using DrawCommand = std::variant<DrawSprite, DrawRect, DrawText>;
 

@@ -9,6 +9,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <functional>
 
@@ -39,11 +41,39 @@ void EnsureImageLoaders() {
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
+bool SameSprite(const DrawSprite& a, const DrawSprite& b) {
+    return a.sprite == b.sprite && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.rotation == b.rotation &&
+           a.pivotX == b.pivotX && a.pivotY == b.pivotY && a.flipX == b.flipX && a.flipY == b.flipY &&
+           a.color == b.color;
+}
+
+// Whether a surface has no pixel that is not fully opaque (a surface without alpha has none).
+bool IsOpaque(SDL_Surface* surface) {
+    if (!surface->format->Amask) return true;
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    if (argb != surface) SDL_FreeSurface(argb);
+    return opaque;
+}
+
 }  // namespace
 
-std::size_t SdlRenderer::TextKeyHash::operator()(const TextKey& key) const {
-    std::size_t seed = std::hash<std::string>{}(key.text);
-    CombineHash(seed, std::hash<std::string>{}(key.fontPath));
+std::size_t SdlRenderer::TextKeyHash::operator()(const TextKeyView& key) const {
+    std::size_t seed = std::hash<std::string_view>{}(key.text);
+    CombineHash(seed, std::hash<std::string_view>{}(key.fontPath));
     CombineHash(seed, std::hash<int>{}(key.pixelSize));
     CombineHash(seed, std::hash<int>{}(key.align * 2 + (key.bold ? 1 : 0)));
     return seed;
@@ -51,11 +81,11 @@ std::size_t SdlRenderer::TextKeyHash::operator()(const TextKey& key) const {
 
 std::size_t SdlRenderer::FontKeyHash::operator()(const FontKey& key) const {
     std::size_t seed = std::hash<std::string>{}(key.path);
-    CombineHash(seed, std::hash<int>{}(key.pixelSize * 2 + (key.bold ? 1 : 0)));
+    CombineHash(seed, std::hash<int>{}(key.bold ? 1 : 0));
     return seed;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options) : m_renderer(renderer), m_options(options) {}
 
 SdlRenderer::~SdlRenderer() {
     ReleaseTextures();
@@ -65,33 +95,119 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::ReleaseTextures() {
-    for (auto& [path, texture] : m_sprites)
-        if (texture) SDL_DestroyTexture(texture);
+    ReleaseBackdrop();
+    for (auto& [path, entry] : m_sprites)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     m_sprites.clear();
     for (auto& [key, entry] : m_texts)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     m_texts.clear();
 }
 
+void SdlRenderer::ReleaseBackdrop() {
+    if (m_backdrop.texture) SDL_DestroyTexture(m_backdrop.texture);
+    m_backdrop.texture = nullptr;
+    m_backdrop.sprites.clear();
+    m_stillFrames = 0;
+}
+
+std::size_t SdlRenderer::UseBackdrop(const DrawList& frame) {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return 0;
+    // The leading sprites of this frame, against the last frame's: how many stayed the same.
+    std::size_t lead = 0;
+    while (lead < frame.commands.size() && std::holds_alternative<DrawSprite>(frame.commands[lead])) ++lead;
+    std::size_t same = 0;
+    if (width == m_lastWidth && height == m_lastHeight && frame.clear == m_lastClear)
+        while (same < lead && same < m_lastLead.size() &&
+               SameSprite(std::get<DrawSprite>(frame.commands[same]), m_lastLead[same]))
+            ++same;
+    m_lastLead.resize(lead);
+    for (std::size_t i = 0; i < lead; ++i) m_lastLead[i] = std::get<DrawSprite>(frame.commands[i]);
+    m_lastWidth = width;
+    m_lastHeight = height;
+    m_lastClear = frame.clear;
+
+    if (m_backdrop.texture) {
+        bool holds = width == m_backdrop.width && height == m_backdrop.height && frame.clear == m_backdrop.clear &&
+                     m_backdrop.sprites.size() <= lead;
+        for (std::size_t i = 0; holds && i < m_backdrop.sprites.size(); ++i)
+            holds = SameSprite(std::get<DrawSprite>(frame.commands[i]), m_backdrop.sprites[i]);
+        if (holds) return m_backdrop.sprites.size();
+        ReleaseBackdrop();
+    }
+
+    // Without a backdrop: wait until some leading sprites have held still long enough.
+    if (same < m_stillCount || m_stillFrames == 0) {
+        m_stillCount = same;
+        m_stillFrames = same > 0 ? 1 : 0;
+        return 0;
+    }
+    if (++m_stillFrames < StillFrames) return 0;
+    ComposeBackdrop(frame, m_stillCount);
+    return m_backdrop.texture ? m_backdrop.sprites.size() : 0;
+}
+
+void SdlRenderer::ComposeBackdrop(const DrawList& frame, std::size_t count) {
+    int width = 0, height = 0;
+    if (count == 0 || !SDL_RenderTargetSupported(m_renderer) ||
+        SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return;
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) return;
+    if (SDL_SetRenderTarget(m_renderer, texture) != 0) {
+        SDL_DestroyTexture(texture);
+        return;
+    }
+    // The same clear and the same draws as a frame without it, only into the picture.
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, Channel(frame.clear.r), Channel(frame.clear.g), Channel(frame.clear.b),
+                           Channel(frame.clear.a));
+    SDL_RenderClear(m_renderer);
+    for (std::size_t i = 0; i < count; ++i) DrawOne(std::get<DrawSprite>(frame.commands[i]));
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    m_backdrop.texture = texture;
+    m_backdrop.width = width;
+    m_backdrop.height = height;
+    m_backdrop.clear = frame.clear;
+    m_backdrop.sprites.assign(m_lastLead.begin(), m_lastLead.begin() + static_cast<std::ptrdiff_t>(count));
+    ++m_backdropsComposed;
+}
+
 void SdlRenderer::Draw(const DrawList& frame) {
     ++m_frame;
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, Channel(frame.clear.r), Channel(frame.clear.g),
-                           Channel(frame.clear.b), Channel(frame.clear.a));
-    SDL_RenderClear(m_renderer);
-    for (const DrawCommand& command : frame.commands)
-        std::visit([this](const auto& c) { DrawOne(c); }, command);
+    if (m_frame == 1 || m_frame % 60 == 0) DecodeNewSprites(frame);
+    const std::size_t composed = m_options.forWindow ? UseBackdrop(frame) : 0;
+    if (composed > 0) {
+        // The picture covers the whole window: it stands for the clear as well.
+        SDL_RenderCopy(m_renderer, m_backdrop.texture, nullptr, nullptr);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, Channel(frame.clear.r), Channel(frame.clear.g),
+                               Channel(frame.clear.b), Channel(frame.clear.a));
+        SDL_RenderClear(m_renderer);
+    }
+    for (std::size_t i = composed; i < frame.commands.size(); ++i)
+        std::visit([this](const auto& c) { DrawOne(c); }, frame.commands[i]);
     // Checking once a second is enough: the cache only has to stay as small as the screen.
     if (m_frame % 60 == 0) EvictIdle();
 }
 
 void SdlRenderer::DrawOne(const DrawSprite& sprite) {
     if (!sprite.sprite || sprite.w == 0 || sprite.h == 0 || sprite.color.a <= 0.0f) return;
-    SDL_Texture* texture = SpriteTexture(sprite.sprite->path);
-    if (!texture) return;
+    const SpriteEntry* entry = SpriteTexture(sprite.sprite->path);
+    if (!entry) return;
+    SDL_Texture* texture = entry->texture;
+    const Uint8 alpha = Channel(sprite.color.a);
     SDL_SetTextureColorMod(texture, Channel(sprite.color.r), Channel(sprite.color.g),
                            Channel(sprite.color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(sprite.color.a));
+    SDL_SetTextureAlphaMod(texture, alpha);
+    // Blending a fully opaque pixel gives the pixel itself: skip reading what lies under it.
+    if (m_options.forWindow && entry->opaque)
+        SDL_SetTextureBlendMode(texture, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // A negative size is a mirror: SDL wants a positive rectangle and a flip flag.
     SDL_FRect dst{sprite.x, sprite.y, sprite.w, sprite.h};
     bool flipX = sprite.flipX, flipY = sprite.flipY;
@@ -131,49 +247,123 @@ void SdlRenderer::DrawOne(const DrawText& text) {
     SDL_SetTextureColorMod(entry->texture, Channel(text.color.r), Channel(text.color.g),
                            Channel(text.color.b));
     SDL_SetTextureAlphaMod(entry->texture, Channel(text.color.a));
+    // At its own size (the label at rest) the texture is copied pixel for pixel; scaled (a
+    // panel opening or closing) it is filtered, as the panel's pictures are.
+    const bool scaled = std::fabs(text.scale - 1.0f) > 1e-4f;
+    const float width = static_cast<float>(entry->width) * (scaled ? text.scale : 1.0f);
+    const float height = static_cast<float>(entry->height) * (scaled ? text.scale : 1.0f);
     float x = text.x;
-    if (text.align == 1) x = text.x + (text.w - static_cast<float>(entry->width)) * 0.5f;
-    else if (text.align == 2) x = text.x + text.w - static_cast<float>(entry->width);
-    float y = text.y + (text.h - static_cast<float>(entry->height)) * 0.5f;
+    if (text.align == 1) x = text.x + (text.w - width) * 0.5f;
+    else if (text.align == 2) x = text.x + text.w - width;
+    float y = text.y + (text.h - height) * 0.5f;
+    if (scaled) {
+        SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeLinear);
+        const SDL_FRect dst{x, y, width, height};
+        SDL_RenderCopyF(m_renderer, entry->texture, nullptr, &dst);
+        SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeNearest);
+        return;
+    }
     // Whole pixels keep glyph edges as sharp as SDL2_ttf drew them.
-    SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(entry->width),
-                  static_cast<float>(entry->height)};
+    SDL_FRect dst{std::round(x), std::round(y), width, height};
     SDL_RenderCopyF(m_renderer, entry->texture, nullptr, &dst);
 }
 
-SDL_Texture* SdlRenderer::SpriteTexture(const std::string& path) {
-    auto found = m_sprites.find(path);
-    if (found != m_sprites.end()) return found->second;
-    EnsureImageLoaders();
-    const std::string full = Assets::FullPath(path);
-    SDL_Texture* texture = IMG_LoadTexture(m_renderer, full.c_str());
-    if (!texture) {
-        Log::Error("Cannot load sprite '{}': {}", full, IMG_GetError());
-    } else {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+SdlRenderer::Decoded SdlRenderer::Decode(const std::string& path, bool forWindow) {
+    Decoded decoded;
+    decoded.full = Assets::FullPath(path);
+    SDL_Surface* loaded = IMG_Load(decoded.full.c_str());
+    if (!loaded) {
+        decoded.error = IMG_GetError();
+        return decoded;
     }
-    m_sprites.emplace(path, texture);
-    return texture;
+    // For the window, in its textures' own layout already, so the upload copies without
+    // converting; the screenshots' renderer takes the picture as it was read, as it always has.
+    decoded.surface = forWindow && loaded->format->Amask ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)
+                                                         : loaded;
+    if (decoded.surface != loaded) SDL_FreeSurface(loaded);
+    if (!decoded.surface) {
+        decoded.error = SDL_GetError();
+        return decoded;
+    }
+    decoded.opaque = forWindow && IsOpaque(decoded.surface);
+    return decoded;
+}
+
+const SdlRenderer::SpriteEntry* SdlRenderer::Upload(const std::string& path, Decoded& decoded) {
+    SpriteEntry entry;
+    if (decoded.surface) {
+        entry.texture = SDL_CreateTextureFromSurface(m_renderer, decoded.surface);
+        entry.opaque = decoded.opaque;
+        if (!entry.texture) decoded.error = SDL_GetError();
+        SDL_FreeSurface(decoded.surface);
+        decoded.surface = nullptr;
+    }
+    if (!entry.texture) {
+        Log::Error("Cannot load sprite '{}': {}", decoded.full, decoded.error);
+    } else {
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    }
+    auto inserted = m_sprites.emplace(path, entry).first;
+    return inserted->second.texture ? &inserted->second : nullptr;
+}
+
+const SdlRenderer::SpriteEntry* SdlRenderer::SpriteTexture(const std::string& path) {
+    auto found = m_sprites.find(path);
+    if (found != m_sprites.end()) return found->second.texture ? &found->second : nullptr;
+    EnsureImageLoaders();
+    Decoded decoded = Decode(path, m_options.forWindow);
+    return Upload(path, decoded);
+}
+
+void SdlRenderer::DecodeNewSprites(const DrawList& frame) {
+    // The first frame shows a couple of dozen pictures at once: they are decoded side by side
+    // (decoding is most of what it costs to show them), then handed to the renderer here.
+    m_newSprites.clear();
+    for (const DrawCommand& command : frame.commands)
+        if (const auto* sprite = std::get_if<DrawSprite>(&command); sprite && sprite->sprite)
+            if (!m_sprites.contains(sprite->sprite->path) &&
+                std::find(m_newSprites.begin(), m_newSprites.end(), &sprite->sprite->path) == m_newSprites.end())
+                m_newSprites.push_back(&sprite->sprite->path);
+    if (m_newSprites.size() < 2) return;
+    EnsureImageLoaders();
+    std::vector<Decoded> decoded(m_newSprites.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < decoded.size(); i = next++) decoded[i] = Decode(*m_newSprites[i], m_options.forWindow);
+    };
+    const std::size_t helpers = std::min<std::size_t>(DecodeThreads, decoded.size()) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < decoded.size(); ++i) Upload(*m_newSprites[i], decoded[i]);
+}
+
+std::string_view SdlRenderer::FontPathOf(const DrawText& text) {
+    if (!text.font || text.font->path.empty()) return text.bold ? DefaultBoldFontPath : DefaultFontPath;
+    if (IsAbsolute(text.font->path)) return text.font->path;
+    auto found = m_fontPaths.find(std::string_view(text.font->path));
+    if (found == m_fontPaths.end()) found = m_fontPaths.emplace(text.font->path, Assets::FullPath(text.font->path)).first;
+    return found->second;
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const DrawText& text) {
-    TextKey key;
-    key.pixelSize = static_cast<int>(std::lround(text.pixelSize));
-    if (key.pixelSize < 1) return nullptr;  // a label tweened down to nothing
-    key.bold = text.bold;
-    key.text = text.text;
-    key.align = text.align;
-    if (text.font && !text.font->path.empty())
-        key.fontPath = IsAbsolute(text.font->path) ? text.font->path : Assets::FullPath(text.font->path);
-    else
-        key.fontPath = text.bold ? DefaultBoldFontPath : DefaultFontPath;
+    TextKeyView view;
+    view.pixelSize = static_cast<int>(std::lround(text.pixelSize));
+    if (view.pixelSize < 1) return nullptr;  // a label sized down to nothing
+    view.bold = text.bold;
+    view.text = text.text;
+    view.align = text.align;
+    view.fontPath = FontPathOf(text);
 
-    auto found = m_texts.find(key);
+    auto found = m_texts.find(view);
     if (found != m_texts.end()) {
         found->second.lastUsedFrame = m_frame;
         return found->second.texture ? &found->second : nullptr;
     }
+    TextKey key{std::string(view.fontPath), view.pixelSize, view.bold, std::string(view.text), view.align};
 
     // The default bold face is its own file; a named font is emboldened by SDL2_ttf.
     const bool defaultFace = key.fontPath == DefaultFontPath || key.fontPath == DefaultBoldFontPath;
@@ -212,10 +402,17 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const DrawText& text) {
 }
 
 TTF_Font* SdlRenderer::OpenFont(const std::string& path, int pixelSize, bool bold) {
-    FontKey key{path, pixelSize, bold};
+    FontKey key{path, bold};
     auto found = m_fonts.find(key);
     if (found != m_fonts.end()) {
         found->second.lastUsedFrame = m_frame;
+        if (found->second.pixelSize != pixelSize) {
+            if (TTF_SetFontSize(found->second.font, pixelSize) != 0) {
+                Log::Error("Cannot size font '{}' to {}: {}", path, pixelSize, TTF_GetError());
+                return nullptr;
+            }
+            found->second.pixelSize = pixelSize;
+        }
         return found->second.font;
     }
     if (m_failedFonts.contains(path)) return nullptr;
@@ -236,7 +433,7 @@ TTF_Font* SdlRenderer::OpenFont(const std::string& path, int pixelSize, bool bol
         return nullptr;
     }
     if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    m_fonts.emplace(std::move(key), FontEntry{font, m_frame});
+    m_fonts.emplace(std::move(key), FontEntry{font, pixelSize, m_frame});
     return font;
 }
 

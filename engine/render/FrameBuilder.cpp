@@ -1,7 +1,9 @@
 // The frame builder. One walk of the hierarchy gathers sprite renderers and canvases; the
 // world is then sorted (the hierarchy index makes the order total, so an unstable sort gives
 // the same frame every time without a stable sort's scratch allocation), and each canvas is
-// walked again with its layout frames carried down, one step per object.
+// walked again with its layout frames carried down, one step per object. The draw list's
+// commands are written over last frame's in place: a label's string keeps its storage from
+// frame to frame, so a steady frame allocates nothing.
 #include "engine/render/FrameBuilder.h"
 
 #include "engine/render/Camera.h"
@@ -69,8 +71,22 @@ void Gather(const Scene& scene, const SceneObject& object, Scratch& s) {
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The command list as it is being rewritten: `used` commands of this frame so far.
+struct Writer {
+    DrawList& out;
+    std::size_t used = 0;
+
+    template <typename Command>
+    Command& Next() {
+        if (used == out.commands.size()) out.commands.emplace_back(Command{});
+        DrawCommand& slot = out.commands[used++];
+        if (!std::holds_alternative<Command>(slot)) slot.emplace<Command>();
+        return std::get<Command>(slot);
+    }
+};
+
 void DrawWorldSprite(const SpriteRenderer& renderer, const Camera& camera, int width, int height,
-                     DrawList& out) {
+                     Writer& out) {
     const Sprite& sprite = *renderer.sprite;
     const Transform& transform = renderer.Object().GetTransform();
     const Vec3 scale = transform.LossyScale();
@@ -78,7 +94,8 @@ void DrawWorldSprite(const SpriteRenderer& renderer, const Camera& camera, int w
     const Vec2 worldSize = sprite.WorldSize();
     const Vec2 at = camera.WorldToScreen(transform.Position().XY(), width, height);
 
-    DrawSprite d;
+    DrawSprite& d = out.Next<DrawSprite>();
+    d = DrawSprite{};
     d.sprite = &sprite;
     d.w = worldSize.x * std::abs(scale.x) * ppu;
     d.h = worldSize.y * std::abs(scale.y) * ppu;
@@ -94,10 +111,9 @@ void DrawWorldSprite(const SpriteRenderer& renderer, const Camera& camera, int w
     d.y = at.y - d.pivotY;
     d.rotation = -transform.Rotation();  // counter-clockwise in the world, clockwise on screen
     d.color = renderer.color;
-    out.commands.emplace_back(d);
 }
 
-void DrawImage(const Image& image, const Button* button, const UIFrame& frame, float opacity, DrawList& out) {
+void DrawImage(const Image& image, const Button* button, const UIFrame& frame, float opacity, Writer& out) {
     const Sprite* sprite = image.sprite;
     Color color = image.color;
     if (button && !button->interactable) {
@@ -110,7 +126,7 @@ void DrawImage(const Image& image, const Button* button, const UIFrame& frame, f
     if (color.a <= 0.0f) return;
     UIRect::PixelRect r = frame.Mapped();
     if (!sprite) {
-        out.commands.emplace_back(DrawRect{r.x, r.y, r.w, r.h, color});
+        out.Next<DrawRect>() = DrawRect{r.x, r.y, r.w, r.h, color};
         return;
     }
     if (image.preserveAspect && sprite->width > 0 && sprite->height > 0 && r.w > 0.0f && r.h > 0.0f) {
@@ -125,7 +141,8 @@ void DrawImage(const Image& image, const Button* button, const UIFrame& frame, f
             r.h = h;
         }
     }
-    DrawSprite d;
+    DrawSprite& d = out.Next<DrawSprite>();
+    d = DrawSprite{};
     d.sprite = sprite;
     d.x = r.x;
     d.y = r.y;
@@ -134,18 +151,22 @@ void DrawImage(const Image& image, const Button* button, const UIFrame& frame, f
     d.flipX = frame.scaleX < 0.0f;
     d.flipY = frame.scaleY < 0.0f;
     d.color = color;
-    out.commands.emplace_back(d);
 }
 
-void DrawLabel(const Text& text, const UIFrame& frame, float opacity, DrawList& out) {
+// `tweenScale`: how much the open or close tweens above the label scale it now; the label
+// is rendered at the size it has open and drawn at that scale of it.
+void DrawLabel(const Text& text, const UIFrame& frame, float opacity, float tweenScale, Writer& out) {
     Color color = text.color;
     color.a *= opacity;
     if (text.text.empty() || color.a <= 0.0f) return;
     const UIRect::PixelRect r = frame.Mapped();
-    DrawText d;
-    d.text = text.text;
+    DrawText& d = out.Next<DrawText>();
+    d.text.assign(text.text);
     d.font = text.font;
-    d.pixelSize = text.fontSize * frame.scaleFactor * std::abs(frame.scaleY);
+    const float pixelSize = text.fontSize * frame.scaleFactor * std::abs(frame.scaleY);
+    const bool tweened = tweenScale > 0.0f && std::abs(tweenScale - 1.0f) > 1e-4f;
+    d.pixelSize = tweened ? pixelSize / tweenScale : pixelSize;
+    d.scale = tweened ? tweenScale : 1.0f;
     d.x = r.x;
     d.y = r.y;
     d.w = r.w;
@@ -153,22 +174,26 @@ void DrawLabel(const Text& text, const UIFrame& frame, float opacity, DrawList& 
     d.align = static_cast<int>(text.alignment);
     d.bold = text.bold;
     d.color = color;
-    out.commands.emplace_back(std::move(d));
 }
 
-void DrawUi(const SceneObject& object, const UIFrame& parentFrame, float parentOpacity, bool isCanvasRoot,
-            DrawList& out) {
+void DrawUi(const SceneObject& object, const UIFrame& parentFrame, float parentOpacity, float parentTweenScale,
+            bool isCanvasRoot, Writer& out) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
     const UIRect* rect = nullptr;
     const Button* button = nullptr;
     float opacity = parentOpacity;
+    float tweenScale = parentTweenScale;
     for (const auto& component : object.Components()) {
         const Component* c = component.get();
         // A canvas below another canvas is a UI tree of its own, drawn in its own turn.
         if (!isCanvasRoot && dynamic_cast<const Canvas*>(c)) return;
         if (!rect) rect = dynamic_cast<const UIRect*>(c);
         if (!button) button = dynamic_cast<const Button*>(c);
-        if (const auto* tween = dynamic_cast<const UITween*>(c)) opacity *= tween->Opacity();
+        if (const auto* tween = dynamic_cast<const UITween*>(c)) {
+            opacity *= tween->Opacity();
+            // The tween animates its object's scale; open, the scale is 1.
+            if (tween->IsAnimating()) tweenScale *= std::abs(object.GetTransform().LocalScale().y);
+        }
     }
     const UIFrame frame = isCanvasRoot ? parentFrame : ChildFrame(parentFrame, object, rect);
     for (const auto& component : object.Components()) {
@@ -177,16 +202,16 @@ void DrawUi(const SceneObject& object, const UIFrame& parentFrame, float parentO
         if (const auto* image = dynamic_cast<const Image*>(c))
             DrawImage(*image, button, frame, opacity, out);
         else if (const auto* text = dynamic_cast<const Text*>(c))
-            DrawLabel(*text, frame, opacity, out);
+            DrawLabel(*text, frame, opacity, tweenScale, out);
     }
-    for (const SceneObject* child : object.Children()) DrawUi(*child, frame, opacity, false, out);
+    for (const SceneObject* child : object.Children()) DrawUi(*child, frame, opacity, tweenScale, false, out);
 }
 
 }  // namespace
 
-void BuildDrawList(const Scene& scene, int screenWidth, int screenHeight, DrawList& out) {
-    out.Clear();
-    out.clear = Color{0.0f, 0.0f, 0.0f, 1.0f};
+void BuildDrawList(const Scene& scene, int screenWidth, int screenHeight, DrawList& list) {
+    Writer out{list};
+    list.clear = Color{0.0f, 0.0f, 0.0f, 1.0f};
     Scratch& s = GetScratch();
     s.sprites.clear();
     s.canvases.clear();
@@ -198,7 +223,7 @@ void BuildDrawList(const Scene& scene, int screenWidth, int screenHeight, DrawLi
     if (camera && &camera->GetScene() != &scene) camera = nullptr;
     if (!camera) camera = s.firstCamera;
     if (camera) {
-        out.clear = camera->backgroundColor;
+        list.clear = camera->backgroundColor;
         std::sort(s.sprites.begin(), s.sprites.end(), [](const SpriteEntry& a, const SpriteEntry& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
@@ -212,7 +237,9 @@ void BuildDrawList(const Scene& scene, int screenWidth, int screenHeight, DrawLi
         return a.index < b.index;
     });
     for (const CanvasEntry& e : s.canvases)
-        DrawUi(e.canvas->Object(), CanvasFrame(*e.canvas, screenWidth, screenHeight), 1.0f, true, out);
+        DrawUi(e.canvas->Object(), CanvasFrame(*e.canvas, screenWidth, screenHeight), 1.0f, 1.0f, true, out);
+    // Shrinking keeps the first commands, and with them their strings' storage.
+    list.commands.resize(out.used, DrawRect{});
 }
 
 }  // namespace engine

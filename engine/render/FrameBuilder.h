@@ -9,8 +9,8 @@ namespace engine {
 
 class Scene;
 
-// Rewrites `out` for a screen of the given size, reusing its storage: in steady state it
-// allocates nothing but the strings of text labels.
+// Rewrites `out` for a screen of the given size, reusing its storage, the strings of its text
+// labels included: in steady state it allocates nothing.
 void BuildDrawList(const Scene& scene, int screenWidth, int screenHeight, DrawList& out);
 
 }  // namespace engine

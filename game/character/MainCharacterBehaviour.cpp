@@ -1,6 +1,8 @@
 // The player character's behaviour: play, die, the air speed, and its contacts.
 #include "game/character/MainCharacterBehaviour.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 #include "game/elements/ICollectible.h"

@@ -3,6 +3,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 #include "game/elements/spawning/Despawner.h"

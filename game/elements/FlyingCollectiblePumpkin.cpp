@@ -2,6 +2,8 @@
 #include "game/elements/FlyingCollectiblePumpkin.h"
 
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/SceneObject.h"

@@ -49,7 +49,7 @@ GameContextRoot::~GameContextRoot() {
 void GameContextRoot::OnCreate() {
     RequireReferences();
     // Not awaited: the game is playable while the analytics client gets ready, and events sent
-    // before that go to the no-op sink.
+    // before that wait in the client.
     SetupServices();
     IPlayerInput& input = PlatformComponentFactory::AddPlayerInputComponent(Object());
     _playerSocialPlatform = PlatformComponentFactory::CreatePlayerSocialPlatform(GetScene());
@@ -95,8 +95,8 @@ engine::Task<> GameContextRoot::SetupServices() {
     _writtenAudio = ServiceLocator<IAudioService>::Service = _audioService;
     _fakeAnalyticEvents = std::make_unique<FakeAnalyticEvents>();
     _writtenAnalytics = ServiceLocator<IAnalyticEvents>::Service = _fakeAnalyticEvents.get();
-    // The setup installs the sending sink itself when it succeeds; a failure leaves the no-op
-    // sink in place and its error in this task's result, which nobody reads but the log.
+    // The setup installs the sending sink itself, at once; a failure leaves its error in this
+    // task's result, which nobody reads but the log.
     co_await AnalyticsBootstrap::SetupAnalyticsAsync();
 }
 

@@ -49,14 +49,14 @@ protected:
     murk::FakeAnalyticEvents m_fake;
 };
 
-TEST_F(ServicesSetupTest, WithoutAnalyticsTheNoOpSinkStaysWithOneErrorLineNamingTheStatus) {
+TEST_F(ServicesSetupTest, WithoutAnalyticsNothingIsSentAndOneErrorLineNamesTheStatus) {
     murk::Options options;
     options.analytics = false;
     murk::ConfigureServices(options, m_folder.Path());
     const engine::Task<> setup = murk::AnalyticsBootstrap::SetupAnalyticsAsync();
+    ServiceLocator<murk::IAnalyticEvents>::Service->MatchStarted(1, 2, false);
     Await(setup);
 
-    EXPECT_EQ(ServiceLocator<murk::IAnalyticEvents>::Service, &m_fake);
     EXPECT_THAT(log.Errors(), ::testing::ElementsAre(::testing::EndsWith(
                                   "error: Could not resolve all dependencies of the analytics client: "
                                   "UnavailableDisabled")));

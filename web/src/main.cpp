@@ -35,7 +35,11 @@ int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(args);
     switch (parsed.action) {
         case OptionsAction::Help: std::cout << Usage(); Ended(0); return 0;
-        case OptionsAction::Version: std::cout << VersionText(); Ended(0); return 0;
+        case OptionsAction::Version: {
+            const int status = PrintVersion(parsed.options);
+            Ended(status);
+            return status;
+        }
         case OptionsAction::Usage:
             std::cerr << "murkhollow: " << parsed.error << "\n\n" << Usage();
             Ended(2);

@@ -2,6 +2,8 @@
 #include "game/elements/spawning/Despawner.h"
 
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 

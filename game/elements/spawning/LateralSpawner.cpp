@@ -3,6 +3,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 #include "game/helpers/TransformHelper.h"
@@ -25,7 +27,7 @@ void LateralSpawner::OnCreate() {
 
 void LateralSpawner::Spawn(murk::Direction direction, float quote, float hiddenXPosition, float spawnXPosition) {
     if (IsSpawning()) return;
-    m_onSpawnStarted.Raise();
+    _onSpawnStarted.Raise();
     _direction = direction;
     _collider->SetEnabled(false);
     TransformHelper::FlipXScaleBySign(*_transform, direction == murk::Direction::Left ? -1 : 1);
@@ -43,7 +45,7 @@ engine::Routine LateralSpawner::LaunchSpawning(float quote, float hiddenXPositio
     co_await SpawnToComeOut(hiddenXPosition, spawnXPosition);
     _collider->SetEnabled(true);
     // Still spawning while the subscribers run, with the collider already on.
-    m_onSpawnCompleted.Raise();
+    _onSpawnCompleted.Raise();
     _spawningRoutine.Reset();
 }
 

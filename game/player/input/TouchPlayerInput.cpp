@@ -8,12 +8,11 @@ namespace murk {
 
 void TouchPlayerInput::OnCreate() {
     _halfScreenWidth = static_cast<float>(engine::Screen::Width()) * 0.5f;
-    engine::Screen::OnSizeChanged().Subscribe(this, &TouchPlayerInput::OnScreenSizeChanged);
+    _screenSizeChanged = engine::Screen::OnSizeChanged().Connect(this, &TouchPlayerInput::OnScreenSizeChanged);
 }
 
-void TouchPlayerInput::OnDestroy() {
-    engine::Screen::OnSizeChanged().Unsubscribe(this, &TouchPlayerInput::OnScreenSizeChanged);
-}
+// The screen's event lives for the whole process, this source only as long as its object.
+void TouchPlayerInput::OnDestroy() { _screenSizeChanged.Disconnect(); }
 
 // Only the middle moves: the slots hold finger ids, so a finger that began on one half keeps
 // it however far the new middle passes it.

@@ -5,6 +5,7 @@
 // window, full screen, a phone turned on its side), while a finger already down keeps its half.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
 #include "game/player/input/IPlayerInput.h"
@@ -28,6 +29,7 @@ private:
     void OnScreenSizeChanged(int width, int height);
 
     InputDetected _onInputDetected;
+    engine::Connection _screenSizeChanged;
     float _halfScreenWidth = 0.0f;
     std::optional<int> _leftFingerIndex;
     std::optional<int> _rightFingerIndex;

@@ -20,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Time.h"
+#include "services/common/UtcTimestamp.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,7 +161,7 @@ TEST_F(AnalyticsTest, EventsAreDroppedUntilACheckSucceedsAndAppendedAfterEarlier
     EXPECT_THAT(lines[1], HasSubstr(R"("event": "post_score", "params": [["score", 2]]})"));
 }
 
-TEST_F(AnalyticsTest, SetupSwapsTheSinkOnTheMainThreadAndTheSinkSendsEachMomentInOrder) {
+TEST_F(AnalyticsTest, SetupInstallsTheSendingSinkAtOnceAndItSendsEachMomentInOrder) {
     bool continuedOnMainThread = false;
     // The flag goes in as a parameter: a coroutine's frame keeps its parameters, not the
     // captures of a lambda that is gone once the call returns.
@@ -167,19 +170,20 @@ TEST_F(AnalyticsTest, SetupSwapsTheSinkOnTheMainThreadAndTheSinkSendsEachMomentI
         *continued = engine::MainThread::IsMainThread();
     }(&continuedOnMainThread);
 
-    // The worker has finished its check, but until step 6 runs the no-op sink stays in the slot.
+    // The worker has finished its check, but its answer waits for step 6; the sending sink is
+    // already in the slot, and what it is sent now waits for the answer.
     ASSERT_TRUE(WaitUntil([] { return AnalyticsClient::DefaultInstance() != nullptr; }, false));
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_FALSE(setup.IsCompleted());
-    EXPECT_EQ(murk::ServiceLocator<murk::IAnalyticEvents>::Service, &m_fake);
-    // Raised before the swap: dropped by the no-op sink, and not sent later either.
-    murk::ServiceLocator<murk::IAnalyticEvents>::Service->CharacterHit(1, 1, 1, "Early");
+    murk::IAnalyticEvents* sink = murk::ServiceLocator<murk::IAnalyticEvents>::Service;
+    ASSERT_NE(dynamic_cast<murk::RemoteAnalyticEvents*>(sink), nullptr);
+    sink->CharacterHit(1, 1, 1, "Early");
+    EXPECT_TRUE(EventsWithoutTime().empty());
     ASSERT_TRUE(WaitUntil([&] { return setup.IsCompleted(); }));
     EXPECT_TRUE(continuedOnMainThread);
     EXPECT_TRUE(log.Errors().empty());
 
-    murk::IAnalyticEvents* sink = murk::ServiceLocator<murk::IAnalyticEvents>::Service;
-    ASSERT_NE(dynamic_cast<murk::RemoteAnalyticEvents*>(sink), nullptr);
+    EXPECT_EQ(murk::ServiceLocator<murk::IAnalyticEvents>::Service, sink);
     sink->MatchStarted(15, 7, true);
     sink->MatchStarted(15, 7, false);
     sink->CharacterHit(12, 3, 5, "Ghost");
@@ -189,6 +193,7 @@ TEST_F(AnalyticsTest, SetupSwapsTheSinkOnTheMainThreadAndTheSinkSendsEachMomentI
     sink->LeaderboardOpened(15, -1);
     EXPECT_THAT(EventsWithoutTime(),
                 ElementsAre(
+                    R"("event": "character_hit", "params": [["score", 1], ["coins", 1], ["wave_num", 1], ["obstacle", "Early"]]})",
                     R"("event": "level_start", "params": [["highscore", 15], ["coins", 7], ["controls_hidden", 1]]})",
                     R"("event": "level_start", "params": [["highscore", 15], ["coins", 7], ["controls_hidden", 0]]})",
                     R"("event": "character_hit", "params": [["score", 12], ["coins", 3], ["wave_num", 5], ["obstacle", "Ghost"]]})",
@@ -198,15 +203,68 @@ TEST_F(AnalyticsTest, SetupSwapsTheSinkOnTheMainThreadAndTheSinkSendsEachMomentI
                     R"("event": "leaderboard_opened", "params": [["highscore", 15], ["coins", -1]]})"));
 }
 
-TEST_F(AnalyticsTest, AFailedSetupKeepsTheNoOpSinkAndNamesTheStatus) {
+TEST_F(AnalyticsTest, AFailedSetupSendsNothingBeforeOrAfterAndNamesTheStatus) {
     AnalyticsClient::Configure({m_dataFolder, false});
     engine::Task<> setup = murk::AnalyticsBootstrap::SetupAnalyticsAsync();
+    murk::ServiceLocator<murk::IAnalyticEvents>::Service->MatchStarted(1, 2, false);
     ASSERT_TRUE(WaitUntil([&] { return setup.IsCompleted(); }));
-    EXPECT_EQ(murk::ServiceLocator<murk::IAnalyticEvents>::Service, &m_fake);
+    murk::ServiceLocator<murk::IAnalyticEvents>::Service->MatchStarted(3, 4, false);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_THAT(log.Errors()[0],
                 HasSubstr("error: Could not resolve all dependencies of the analytics client: UnavailableDisabled"));
     EXPECT_FALSE(fs::exists(m_dataFolder / "analytics"));
+}
+
+// A disk slower than the first answer's wait: the answer comes ticks later, and everything sent
+// meanwhile, the run's first level_start among it, is written once the store is ready, in the
+// order sent and with the times it was sent at.
+TEST_F(AnalyticsTest, EventsSentBeforeASlowStoreIsReadyAreWrittenOnceItIsInOrder) {
+    AnalyticsClient::Configure({m_dataFolder, true, std::chrono::milliseconds(1500)});
+    engine::Task<> setup = murk::AnalyticsBootstrap::SetupAnalyticsAsync();
+    murk::IAnalyticEvents& sink = *murk::ServiceLocator<murk::IAnalyticEvents>::Service;
+    sink.MatchStarted(4, 2, false);
+    const std::string sentBy = murk::services::UtcTimestampNow();
+    engine::MainThread::RunPending();  // the first step 6 gives up waiting after a second
+    EXPECT_FALSE(setup.IsCompleted()) << "the slow open was not slow";
+    sink.CharacterHit(3, 2, 1, "Ghost");
+    AnalyticsClient::LogEvent("post_score", {{"score", 3}});
+    // Ticks go on meanwhile; the answer is looked for at each.
+    for (int tick = 0; tick < 5000 && !setup.IsCompleted(); ++tick) {
+        engine::Time::Advance();
+        engine::MainThread::RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(setup.IsCompleted());
+    sink.LeaderboardOpened(4, 2);
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_THAT(EventsWithoutTime(),
+                ElementsAre(HasSubstr(R"("event": "level_start")"), HasSubstr(R"("event": "character_hit")"),
+                            HasSubstr(R"("event": "post_score")"), HasSubstr(R"("event": "leaderboard_opened")")));
+    // Stamped when sent, not when written: the open took 1.5 s, so the second differs.
+    const auto lines = ReadLines(EventStore::PathIn(m_dataFolder));
+    const auto stampOf = [](const std::string& line) { return line.substr(10, 20); };
+    EXPECT_LE(stampOf(lines.at(0)), sentBy);
+    EXPECT_LT(stampOf(lines.at(0)), stampOf(lines.at(3)));
+}
+
+TEST_F(AnalyticsTest, EventsWaitingForAFailedCheckAreDroppedAndAFullQueueSaysHowManyItLost) {
+    AnalyticsClient::Configure({m_dataFolder, false});
+    engine::Task<DependencyStatus> check = AnalyticsClient::CheckAndFixDependenciesAsync();
+    AnalyticsClient::LogEvent("level_start", {{"highscore", 1}});
+    ASSERT_TRUE(WaitUntil([&] { return check.IsCompleted(); }));
+    EXPECT_FALSE(fs::exists(EventStore::PathIn(m_dataFolder)));
+    EXPECT_TRUE(log.Errors().empty());
+
+    AnalyticsClient::Configure({m_dataFolder, true});
+    check = AnalyticsClient::CheckAndFixDependenciesAsync();
+    for (std::size_t i = 0; i < AnalyticsClient::MaxWaitingEvents + 5; ++i)
+        AnalyticsClient::LogEvent("character_hit", {{"n", static_cast<std::int64_t>(i)}});
+    ASSERT_TRUE(WaitUntil([&] { return check.IsCompleted(); }));
+    const auto lines = ReadLines(EventStore::PathIn(m_dataFolder));
+    ASSERT_EQ(lines.size(), AnalyticsClient::MaxWaitingEvents);
+    EXPECT_THAT(lines.back(), HasSubstr(R"([["n", 999]])"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_THAT(log.Errors()[0], HasSubstr("5 events sent before the client was ready were dropped"));
 }
 
 }  // namespace

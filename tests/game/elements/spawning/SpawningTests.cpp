@@ -236,6 +236,10 @@ TEST_F(SpawningTest, SideGapsShortenAsTheEndlessWavesProgress) {
 
 TEST_F(SpawningTest, ObjectsSharingARowAndASideAreStaggeredOutward) {
     SetCounts(0, 0, 0, 2, 0);
+    // The shipped waves keep ghosts apart in time instead (offset 0); the stagger is the rule
+    // all the same.
+    Lateral().xOffsetForMultipleAtSomeQuote = 1.2f;
+    Lateral().minSecondsApartOnOneSide = 0.0f;
     const LateralSpawningSystem& lateral = Lateral();
     const float row = lateral.spawningQuotes[0];
     const float offset = lateral.xOffsetForMultipleAtSomeQuote;
@@ -269,6 +273,50 @@ TEST_F(SpawningTest, ObjectsSharingARowAndASideAreStaggeredOutward) {
         ClearStage();
     }
     EXPECT_TRUE(sameSideSeen && bothSidesSeen) << "the seeds tried never gave both cases";
+}
+
+TEST_F(SpawningTest, KindsThatKeepApartEnterASideOnlyTheirTimeAfterTheLastOneThere) {
+    // Rows 0 and 1 keep apart (the ghosts), row 2 does not (the flying pumpkins). At wave 30 the
+    // gap between entries is 0.7 s, so without the rule two ghosts of one side would follow each
+    // other at that gap.
+    SetCounts(0, 0, 3, 3, 2);
+    LateralSpawningSystem& lateral = Lateral();
+    lateral.minSecondsApartOnOneSide = 1.5f;
+    lateral.lateralSpawners[0].keepsApartOnItsSide = false;
+    lateral.lateralSpawners[1].keepsApartOnItsSide = true;
+    lateral.lateralSpawners[2].keepsApartOnItsSide = true;
+    const std::int64_t apart = TicksFor(1.5), gap = TicksFor(0.7);
+    bool heldBack = false, pumpkinsFollowedClosely = false;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        engine::Random::Seed(seed);
+        RunToEnd(StartLateral(30));
+        ASSERT_EQ(placements.size(), 8u);
+        std::map<Direction, std::int64_t> lastGhost;  // by the way it goes: the side it came from
+        std::map<Direction, std::int64_t> lastPumpkin;
+        for (std::size_t i = 0; i < placements.size(); ++i) {
+            const Placement& p = placements[i];
+            // By the side it came in from (the objects of the first entries may be gone by now).
+            const Direction way = p.position.x > 0.0f ? Direction::Left : Direction::Right;
+            const bool ghost = p.position.y != lateral.spawningQuotes[2];
+            if (i > 0) {
+                EXPECT_GE(p.tick - placements[i - 1].tick, gap - 1) << "never sooner than the gap";
+            }
+            auto& last = ghost ? lastGhost : lastPumpkin;
+            if (last.count(way)) {
+                const std::int64_t since = p.tick - last[way];
+                if (ghost) {
+                    EXPECT_GE(since, apart - 1) << "object " << i;
+                }
+                if (!ghost && since < apart - 1) pumpkinsFollowedClosely = true;
+            }
+            if (ghost && i > 0 && p.tick - placements[i - 1].tick > gap + 1) heldBack = true;
+            last[way] = p.tick;
+        }
+        ClearStage();
+    }
+    EXPECT_TRUE(heldBack) << "no ghost was ever held back: the seeds do not show the rule";
+    EXPECT_TRUE(pumpkinsFollowedClosely) << "kinds that do not keep apart are held back too";
 }
 
 // ---- the entries ----
