@@ -97,6 +97,12 @@ void InputPlayer::ApplyEvent(const InputEvent& event, InputFrame& frame, const e
         case InputEvent::Kind::TouchCancel: frame.fingers.push_back({Kind::Cancel, event.finger, event.position}); return;
         case InputEvent::Kind::KeyDown: frame.keys.push_back({event.key, true}); return;
         case InputEvent::Kind::KeyUp: frame.keys.push_back({event.key, false}); return;
+        case InputEvent::Kind::Screen:
+            if (m_resize)
+                m_resize(event.width, event.height);
+            else
+                engine::Screen::SetSize(event.width, event.height);
+            return;
     }
 }
 

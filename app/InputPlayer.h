@@ -7,6 +7,7 @@
 #include "app/InputScript.h"
 #include "engine/platform/Input.h"
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,11 @@ namespace murk {
 class InputPlayer {
 public:
     explicit InputPlayer(std::vector<InputEvent> events);
+
+    // What a "screen" event does: the backend takes the size (a headless screen follows it).
+    // Unset, the game alone is told (engine::Screen).
+    using Resize = std::function<void(int width, int height)>;
+    void SetResize(Resize resize) { m_resize = std::move(resize); }
 
     // Adds the events due at the tick about to run (the hook runs before the tick advances time).
     void Apply(engine::InputFrame& frame, const engine::Scene& scene);
@@ -46,6 +52,7 @@ private:
     std::size_t m_next = 0;
     std::vector<Release> m_releases;  // taps pressed last tick
     int m_nextTapFinger = FirstTapFinger;
+    Resize m_resize;
 };
 
 }  // namespace murk

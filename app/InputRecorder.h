@@ -1,6 +1,6 @@
-// Writes the real input of a run (finger and arrow-key events, each stamped with the game time
-// of the tick it reached) in the input-file form, so that --input of the file plays the same
-// game again with the same seed, scene and window size.
+// Writes the real input of a run (finger and key events, and every change of the screen's
+// size, each stamped with the game time of the tick it reached) as a recording in the
+// input-file form (app/InputScript.h), so that --replay of the file alone plays the same game.
 #pragma once
 
 #include "engine/platform/Input.h"
@@ -13,23 +13,32 @@ namespace murk {
 
 class InputRecorder {
 public:
-    // Null with `error` set when the file cannot be created.
-    static std::unique_ptr<InputRecorder> Create(const std::string& path, const std::string& header, std::string& error);
+    // Null with `error` set when the file cannot be created. `head` is written first (a
+    // recording's head, or a comment); the screen size now is the one the head names.
+    static std::unique_ptr<InputRecorder> Create(const std::string& path, const std::string& head, std::string& error);
     ~InputRecorder();
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     // In the input hook, after every other source has added its events: what the tick about to
-    // run will see.
-    void Record(const engine::InputFrame& frame);
-    // Flushes and closes; false with `error` when something was not written.
-    bool Close(std::string& error);
+    // run will see. A position the file could not hold is brought into range here, in the
+    // frame itself, so the game sees what the replay will.
+    void Record(engine::InputFrame& frame);
+    // Writes the end line at `endTime`, flushes and closes; false with `error` when something
+    // was not written.
+    bool Close(double endTime, std::string& error);
 
 private:
-    InputRecorder(std::FILE* file, std::string path) : m_file(file), m_path(std::move(path)) {}
+    InputRecorder(std::FILE* file, std::string path);
+    void WriteLine(const std::string& line);
+
     std::FILE* m_file;
     std::string m_path;
+    int m_width;
+    int m_height;
+    int m_lines = 0;
     bool m_failed = false;
+    bool m_full = false;  // past what a recording may hold: the rest is not written
 };
 
 }  // namespace murk

@@ -2,6 +2,8 @@
 // a usage error (status 2), reported with what was wrong before the usage text.
 #include "app/Options.h"
 
+#include "app/InputScript.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -75,7 +77,19 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         {"--data-dir", {text(o.dataDir), "a folder"}},
         {"--assets", {text(o.assetsDir), "a folder"}},
         {"--scene", {text(o.scene), "a scene file under the assets folder"}},
-        {"--input", {text(o.inputFile), "an input file"}},
+        {"--input", {[&](const std::string& v) {
+                         if (o.replay) return false;
+                         o.inputFile = v;
+                         return !v.empty();
+                     },
+                     "an input file (and no --replay)"}},
+        {"--replay", {[&](const std::string& v) {
+                          if (!o.inputFile.empty() && !o.replay) return false;
+                          o.inputFile = v;
+                          o.replay = true;
+                          return !v.empty();
+                      },
+                      "a recording (and no --input)"}},
         {"--record", {text(o.recordFile), "a file to write"}},
         {"--quit-after", {[&](const std::string& v) { return ParseSeconds(v, o.quitAfterSeconds); }, "seconds of game time (0 or more)"}},
         {"--screenshot", {text(o.screenshotFile), "a PNG file to write"}},
@@ -114,8 +128,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
         if (name == "--version") {
             if (value) return usage("--version takes no value");
+            // The rest still counts: the data hashed is that of --assets, wherever it stands.
             parsed.action = OptionsAction::Version;
-            return parsed;
+            continue;
         }
         if (name == "--headless" || name == "--autoplay") {
             if (value) return usage(fmt::format("{} takes no value", name));
@@ -142,8 +157,23 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return parsed;
 }
 
+namespace {
+
+std::string Indented(const std::string& lines) {
+    std::string text;
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        const std::size_t end = lines.find('\n', start);
+        text += "  " + lines.substr(start, end - start) + "\n";
+        start = end == std::string::npos ? lines.size() : end + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string Usage() {
-    return "Usage: murkhollow [options]\n"
+    return std::string("Usage: murkhollow [options]\n"
            "\n"
            "Opens Murkhollow in a window. Touch, click or press the arrow key of the side the\n"
            "character runs toward to jump, the other side to turn it around.\n"
@@ -155,8 +185,12 @@ std::string Usage() {
            "                         (default: $XDG_DATA_HOME/murkhollow, ~/.local/share/murkhollow)\n"
            "  --assets DIR           the assets folder (default: the installed one, or the source tree's)\n"
            "  --scene FILE           the scene to load, under the assets folder (default: scenes/main.json)\n"
-           "  --input FILE           play the input events of FILE (one per line: TIME EVENT ARGS)\n"
-           "  --record FILE          write the real input to FILE, in the same form, for --input\n"
+           "  --input FILE           play the input events of FILE (one per line: TIME EVENT ARGS); a\n"
+           "                         recording also sets the seed, screen, stored values and end\n"
+           "  --replay FILE          play the recording FILE exactly as it was played: with the data\n"
+           "                         folder a scratch one unless --data-dir is given\n"
+           "  --record FILE          write the run as a recording: its seed, screen, stored values,\n"
+           "                         every input event and its end, for --replay\n"
            "  --autoplay             let the game play itself (MURK_AUTOPLAY_KIND=random: a player\n"
            "                         who presses at random, as the balance runner's new player)\n"
            "  --quit-after SECONDS   stop after this much game time\n"
@@ -169,12 +203,18 @@ std::string Usage() {
            "                         what the automatic sign-in answers: success, an internal error,\n"
            "                         cancelled, or no answer at all (default: ok)\n"
            "  --help                 show this text\n"
-           "  --version              show the version\n"
+           "  --version              show the version; its last line is the game version alone\n"
            "\n"
-           "Input file events: tap NAME, down left|right, up left|right,\n"
-           "touch-begin|touch-move|touch-end|touch-cancel FINGER X Y, key-down|key-up left|right.\n";
+           "Input file events, one a line after the time in seconds:\n") +
+           Indented(InputScript::EventForms()) +
+           "\n"
+           "Exit status: 0 a normal end; 1 the run failed (a broken scene, no window, a file that\n"
+           "could not be written); 2 a wrong option; 3 an input file or recording this build cannot\n"
+           "play (malformed, too large, or of another game version).\n";
 }
 
-std::string VersionText() { return fmt::format("murkhollow {}\n", MURK_VERSION); }
+std::string VersionText(const std::string& gameVersion) {
+    return fmt::format("murkhollow {}\n{}\n", MURK_VERSION, gameVersion);
+}
 
 }  // namespace murk

@@ -17,6 +17,7 @@ struct Options {
     std::string assetsDir;              // empty: the installed assets, or the source tree's
     std::string scene;                  // under the assets folder; empty: scenes/main.json
     std::string inputFile;
+    bool replay = false;  // --replay: inputFile must be a whole recording, which steers the run
     std::string recordFile;
     bool autoplay = false;
     double quitAfterSeconds = -1.0;  // game time; negative: until closed
@@ -43,6 +44,7 @@ struct ParsedOptions {
 // args without the program name.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 std::string Usage();
-std::string VersionText();
+// Two lines; the last is the game version string alone (app/GameVersion.h), for scripts.
+std::string VersionText(const std::string& gameVersion);
 
 }  // namespace murk

@@ -6,12 +6,16 @@
 
 #include "app/AssetsFolder.h"
 #include "app/DataFolder.h"
+#include "app/GameVersion.h"
 #include "app/InputPlayer.h"
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "app/RecordingPlan.h"
+#include "app/RunLoop.h"
 #include "app/ServicesSetup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
@@ -19,10 +23,12 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentCatalogue.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Session.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 
 #include <atomic>
@@ -120,54 +126,82 @@ bool WriteReport(const std::string& where, const std::string& json, std::string&
     return true;
 }
 
-std::string RecordHeader(const Options& options, std::uint64_t seed, int width, int height) {
-    return fmt::format(
-        "# murkhollow {} input record: TIME EVENT ARGS, times in seconds of game time\n"
-        "# replay: murkhollow --input FILE --seed {} --window {}x{}{}\n",
-        MURK_VERSION, seed, width, height, options.scene.empty() ? "" : " --scene " + options.scene);
+std::string RecordHead(const RecordingHeader& header) {
+    return "# murkhollow recording: TIME EVENT ARGS, times in seconds of game time\n"
+           "# replay: murkhollow --headless --replay FILE --report -\n" +
+           InputScript::FormatHeader(header);
 }
 
 }  // namespace
 
-int Run(const Options& options, const RunHooks& hooks) {
+// The run as a coroutine (see RunLoop.h); its arguments are copied into its frame, since in the
+// browser it outlives the call that started it.
+RunSteps RunInSteps(const Options given, const RunHooks hooks) {
     Log::ResetCounts();
+    Options options = given;
     StopSignals signals;
 
     const std::string assets = AssetsFolder::Choose(options.assetsDir);
     std::error_code missing;
     if (!fs::is_directory(assets, missing)) {
         Log::Error("there is no assets folder at {}", assets);
-        return 1;
+        co_return 1;
     }
     Assets::Clear();
     Assets::SetRoot(assets);
 
     std::string error;
-    const fs::path data = DataFolder::Prepare(options.dataDir, error);
-    if (data.empty()) {
-        Log::Error("{}", error);
-        return 1;
-    }
-
     std::optional<InputScript> script;
     if (!options.inputFile.empty()) {
         try {
             script = InputScript::Load(options.inputFile);
         } catch (const InputScriptError& bad) {
             Log::Error("{}", bad.what());
-            return 1;
+            co_return ExitRefused;
         }
+    }
+    const bool recording = script && script->Header();
+    std::string gameVersion;
+    if (recording || !options.recordFile.empty()) {
+        const auto version = GameVersion::Of(assets, error);
+        if (!version) {
+            Log::Error("{}", error);
+            co_return 1;
+        }
+        gameVersion = *version;
+    }
+    if (script) {
+        if (const int refused = RecordingPlan::Apply(*script, options.inputFile, gameVersion, options, error)) {
+            Log::Error("{}", error);
+            co_return refused;
+        }
+    }
+
+    // A recording plays from its own stored values, into a folder of its own unless told.
+    std::optional<ScratchFolder> scratch;
+    if (recording && options.dataDir.empty()) {
+        scratch.emplace(error);
+        if (scratch->Path().empty()) {
+            Log::Error("{}", error);
+            co_return 1;
+        }
+        options.dataDir = scratch->Path().string();
+    }
+    const fs::path data = DataFolder::Prepare(options.dataDir, error);
+    if (data.empty()) {
+        Log::Error("{}", error);
+        co_return 1;
     }
 
     const std::uint64_t seed = options.seed ? *options.seed : FreshSeed();
     ApplicationSettings settings;
     settings.quitAfterSeconds = options.quitAfterSeconds;
     settings.screenshotPath = options.screenshotFile;
-    Random::Seed(seed);
-    Time::Reset(settings.tickSeconds);
-    MainThread::Clear();
-    Input::Clear();
-    Links::Clear();
+    // Clock, generator, queue, input and links start fresh; all of it is cleared on every way out.
+    SessionSettings sessionSettings;
+    sessionSettings.tickSeconds = settings.tickSeconds;
+    sessionSettings.seed = seed;
+    const Session session(sessionSettings);
 
     ComponentCatalogue catalogue;
     if (hooks.registerComponents) hooks.registerComponents(catalogue);
@@ -178,7 +212,7 @@ int Run(const Options& options, const RunHooks& hooks) {
     std::unique_ptr<Backend> backend = options.headless ? CreateHeadlessBackend(width, height) : CreateSdlBackend(width, height, error);
     if (!backend) {
         Log::Error("cannot open a window: {} (--headless runs without one)", error);
-        return 1;
+        co_return 1;
     }
     // Current before the scene exists: audio sources that play on creation need it.
     Backend::SetCurrent(backend.get());
@@ -187,17 +221,27 @@ int Run(const Options& options, const RunHooks& hooks) {
         backend.reset();
     };
 
+    Preferences::Open(data);
+    if (recording && !RecordingPlan::StartFrom(script->Header()->preferences, error)) {
+        Log::Error("{}", error);
+        Preferences::Close();
+        releaseBackend();
+        co_return 1;
+    }
+
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordFile.empty()) {
-        recorder = InputRecorder::Create(options.recordFile, RecordHeader(options, seed, width, height), error);
+        const RecordingHeader head{gameVersion, seed, Screen::Width(), Screen::Height(), options.scene,
+                                   RecordingPlan::CurrentPreferences()};
+        recorder = InputRecorder::Create(options.recordFile, RecordHead(head), error);
         if (!recorder) {
             Log::Error("{}", error);
+            Preferences::Close();
             releaseBackend();
-            return 1;
+            co_return 1;
         }
     }
 
-    Preferences::Open(data);
     // Before the scene: its composition starts the analytics setup and the player's sign-in.
     ConfigureServices(options, data);
     auto scene = std::make_unique<Scene>();
@@ -211,7 +255,7 @@ int Run(const Options& options, const RunHooks& hooks) {
         Preferences::Close();
         releaseBackend();
         Assets::Clear();
-        return 1;
+        co_return 1;
     }
 
     RunReport report;
@@ -220,6 +264,8 @@ int Run(const Options& options, const RunHooks& hooks) {
     {
         Application app(*backend, *scene, settings);
         InputPlayer player(script ? script->Events() : std::vector<InputEvent>{});
+        if (options.headless)
+            player.SetResize([&backend](int w, int h) { static_cast<HeadlessBackend&>(*backend).Resize(w, h); });
         Application::InputHook bot;
         if (options.autoplay) {
             if (hooks.makeAutoplay) bot = hooks.makeAutoplay(*scene);
@@ -232,7 +278,7 @@ int Run(const Options& options, const RunHooks& hooks) {
         });
         signals.Attach(app);
         try {
-            ranWell = app.Run();
+            ranWell = co_await RunLoop(app);
         } catch (const std::exception& failure) {
             // Nothing in the game catches its argument errors; the run ends, in order.
             Log::Error("the run stopped on an error: {}", failure.what());
@@ -258,7 +304,7 @@ int Run(const Options& options, const RunHooks& hooks) {
     MainThread::Clear();
     releaseBackend();
     Assets::Clear();  // templates point into this run's catalogue
-    if (recorder && !recorder->Close(error)) {
+    if (recorder && !recorder->Close(static_cast<double>(report.ticks) * Time::FrameTime(), error)) {
         Log::Error("{}", error);
         ranWell = false;
     }
@@ -266,9 +312,34 @@ int Run(const Options& options, const RunHooks& hooks) {
     report.errors = Log::ErrorCount();
     if (!options.reportFile.empty() && !WriteReport(options.reportFile, report.ToJson(), error)) {
         Log::Error("{}", error);
+        co_return 1;
+    }
+    co_return ranWell ? 0 : 1;
+}
+
+int Run(const Options& options, const RunHooks& hooks) {
+    RunSteps steps = RunInSteps(options, hooks);
+    steps.Start();  // on the desktop the loop runs in place: the run is done when this returns
+    return steps.Status();
+}
+
+void StartRun(const Options& options, const RunHooks& hooks, std::function<void(int)> onEnd) {
+    auto* steps = new RunSteps(RunInSteps(options, hooks));
+    steps->Start([steps, onEnd = std::move(onEnd)](int status) {
+        delete steps;
+        if (onEnd) onEnd(status);
+    });
+}
+
+int PrintVersion(const Options& options) {
+    std::string error;
+    const auto version = GameVersion::Of(AssetsFolder::Choose(options.assetsDir), error);
+    if (!version) {
+        std::cerr << "murkhollow: " << error << "\n";
         return 1;
     }
-    return ranWell ? 0 : 1;
+    std::cout << VersionText(*version);
+    return 0;
 }
 
 int RunFromCommandLine(int argc, char** argv) {
@@ -276,7 +347,7 @@ int RunFromCommandLine(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(args);
     switch (parsed.action) {
         case OptionsAction::Help: std::cout << Usage(); return 0;
-        case OptionsAction::Version: std::cout << VersionText(); return 0;
+        case OptionsAction::Version: return PrintVersion(parsed.options);
         case OptionsAction::Usage: std::cerr << "murkhollow: " << parsed.error << "\n\n" << Usage(); return 2;
         case OptionsAction::Run: break;
     }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/RunReport.h"
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 
 #include <functional>
 #include <vector>

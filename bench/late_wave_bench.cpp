@@ -34,6 +34,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/GameComponents.h"
 #include "game/character/MainCharacterBehaviour.h"
 #include "game/elements/spawning/SpawningSystem.h"

@@ -18,6 +18,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"

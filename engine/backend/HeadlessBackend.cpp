@@ -13,6 +13,12 @@ HeadlessBackend::HeadlessBackend(int width, int height) : m_width(width), m_heig
     Screen::SetSize(width, height);
 }
 
+void HeadlessBackend::Resize(int width, int height) {
+    m_width = width;
+    m_height = height;
+    Screen::SetSize(width, height);
+}
+
 BackendEvents HeadlessBackend::Poll(InputFrame& /*input*/) { return {}; }
 
 void HeadlessBackend::Present(const DrawList& /*frame*/) { ++m_presents; }

@@ -28,6 +28,8 @@ public:
 
     void OpenUrl(const std::string& url) override;
     void SetFullscreen(bool fullscreen) override { m_fullscreen = fullscreen; }
+    // The screen takes another size, as a window's would on a resize (a replay's "screen").
+    void Resize(int width, int height);
 
     // What a channel would be playing. A silent clip never ends by itself, since its length
     // is unknown without decoding it: it plays until stopped.

@@ -5,6 +5,11 @@
 // The list is copied on write and shared by running raises, so raising allocates nothing.
 // An object and member function pair is its own key: Unsubscribe with the same pair removes
 // exactly that subscription. Lambdas subscribe with a token instead.
+//
+// Connect (with either form) returns a Connection that unsubscribes when it goes out of scope or
+// is disconnected, so a subscriber that keeps its connections as members needs no unsubscribe
+// list of its own. A connection outliving its event does nothing: the event's end cuts the link.
+// Events and connections belong to the main thread.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,47 @@
 namespace engine {
 
 using SubscriptionToken = std::uint64_t;
+
+namespace detail {
+// What a connection holds of its event: it stays valid after the event is gone, and then says so.
+class EventLink {
+public:
+    virtual ~EventLink() = default;
+    virtual void Unsubscribe(SubscriptionToken token) = 0;
+};
+}  // namespace detail
+
+class Connection {
+public:
+    Connection() = default;
+    Connection(std::weak_ptr<detail::EventLink> link, SubscriptionToken token)
+        : m_link(std::move(link)), m_token(token) {}
+    Connection(Connection&& other) noexcept
+        : m_link(std::move(other.m_link)), m_token(std::exchange(other.m_token, 0)) {}
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            Disconnect();
+            m_link = std::move(other.m_link);
+            m_token = std::exchange(other.m_token, 0);
+        }
+        return *this;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { Disconnect(); }
+
+    void Disconnect() {
+        if (const auto link = m_link.lock(); link && m_token != 0) link->Unsubscribe(m_token);
+        m_link.reset();
+        m_token = 0;
+    }
+    // True while the subscription is in the event's list.
+    bool Connected() const { return m_token != 0 && !m_link.expired(); }
+
+private:
+    std::weak_ptr<detail::EventLink> m_link;
+    SubscriptionToken m_token = 0;
+};
 
 template <typename... Args>
 class Event {
@@ -59,6 +105,16 @@ public:
         Change([&](std::vector<Entry>& list) {
             std::erase_if(list, [token](const Entry& e) { return e.token == token; });
         });
+    }
+
+    template <typename T, typename Method>
+    [[nodiscard]] Connection Connect(T* object, Method method) {
+        return Connect([object, method](Args... args) { (object->*method)(args...); });
+    }
+
+    [[nodiscard]] Connection Connect(Handler handler) {
+        if (!m_link) m_link = std::make_shared<Link>(*this);
+        return Connection(m_link, Subscribe(std::move(handler)));
     }
 
     void Raise(Args... args) const {
@@ -105,8 +161,28 @@ private:
         m_entries = std::move(next);
     }
 
+    struct Link final : detail::EventLink {
+        explicit Link(Event& e) : event(&e) {}
+        void Unsubscribe(SubscriptionToken token) override { event->Unsubscribe(token); }
+        Event* event;
+    };
+
     std::shared_ptr<const std::vector<Entry>> m_entries;
     SubscriptionToken m_lastToken = 0;
+    // Made on the first Connect and owned by this event alone, so connections see its end. Not
+    // carried by a copy or a move: connections belong to the event they were made on.
+    struct OwnLink {
+        std::shared_ptr<Link> link;
+        OwnLink() = default;
+        OwnLink(const OwnLink&) {}
+        OwnLink& operator=(const OwnLink&) { return *this; }
+        explicit operator bool() const { return link != nullptr; }
+        OwnLink& operator=(std::shared_ptr<Link> l) {
+            link = std::move(l);
+            return *this;
+        }
+        operator std::weak_ptr<detail::EventLink>() const { return link; }
+    } m_link;
 };
 
 }  // namespace engine

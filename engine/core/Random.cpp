@@ -32,10 +32,16 @@ Xoshiro256 Seeded(std::uint64_t seed) {
 
 // A run that never seeds still gets a fixed sequence, never a time-based one.
 Xoshiro256 s_generator = Seeded(0);
+std::uint64_t s_seed = 0;
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { s_generator = Seeded(seed); }
+void Random::Seed(std::uint64_t seed) {
+    s_generator = Seeded(seed);
+    s_seed = seed;
+}
+
+std::uint64_t Random::SeedValue() { return s_seed; }
 
 std::uint64_t Random::NextBits() {
     auto& s = s_generator.s;

@@ -14,6 +14,9 @@ public:
     // Uniform in [a, b), b excluded; returns a when b <= a.
     static int Int(int a, int b);
     static std::uint64_t NextBits();
+    // The seed of the last Seed() (0 before any), for a generator of its own that must follow
+    // the run's seed without drawing from the run's sequence, which would shift the game.
+    static std::uint64_t SeedValue();
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@
 // resumes twice in one tick. Steady-state resumption allocates nothing.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 

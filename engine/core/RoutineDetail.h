@@ -9,7 +9,7 @@
 
 #include "engine/core/RoutineFramePool.h"
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -138,7 +138,7 @@ void RoutineScheduler::Run(std::uint32_t index) {
 
 void RoutineScheduler::Release(std::uint32_t index) {
     detail::RoutineSlot& slot = m_slots[index];
-    const Routine::Handle root = slot.root;
+    Routine::Handle root = slot.root;  // not const: destroy() is not const in every standard library
     const std::uint32_t next = slot.generation + 1;
     slot = detail::RoutineSlot{};
     slot.generation = next;

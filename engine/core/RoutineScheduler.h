@@ -10,7 +10,7 @@
 
 #include "engine/core/Routine.h"
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -68,7 +68,7 @@ void TaskStateBase::RemoveProducer() {
     auto lock = Lock();
     if (--m_producers > 0 || m_completed) return;
     m_abandoned = true;
-    const std::coroutine_handle<> waiting = std::exchange(m_continuation, {});
+    std::coroutine_handle<> waiting = std::exchange(m_continuation, {});
     lock.unlock();
     if (!waiting) return;
     if (MainThread::IsMainThread())

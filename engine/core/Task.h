@@ -11,23 +11,40 @@
 // awaited writes the error to the log when its last handle goes away.
 #pragma once
 
-#include <exception>
+#include "engine/core/Completion.h"
+#include "engine/core/TaskState.h"
+
 #include <memory>
-#include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace engine {
 
-template <typename T = void>
-class Task;
+template <typename T>
+class Task {
+public:
+    using promise_type = detail::TaskPromise<T>;
 
-template <typename T = void>
-class Completion;
+    Task() = default;
+    bool IsCompleted() const { return m_state && m_state->IsCompleted(); }
+    bool HasError() const { return m_state && m_state->HasError(); }
+    // The value, or the error rethrown; throws std::logic_error before completion.
+    T Result() const {
+        if (!m_state) throw std::logic_error("an empty task has no result");
+        return m_state->Take();
+    }
 
-}  // namespace engine
+    detail::TaskAwaiter<T> operator co_await() const {
+        if (!m_state) throw std::logic_error("an empty task cannot be awaited");
+        return {m_state};
+    }
 
-#include "engine/core/TaskDetail.h"
-
-namespace engine {
+private:
+    friend class detail::TaskPromiseBase<T>;
+    friend class detail::CompletionBase<T>;
+    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : m_state(std::move(state)) {}
+    std::shared_ptr<detail::TaskState<T>> m_state;
+};
 
 // A real-time delay counted on the tick clock: completes at the first tick at or after
 // ms milliseconds of game time. Delay(0) is complete when created.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +14,8 @@ struct ComponentCatalogue::Entry {
     std::function<std::unique_ptr<Component>()> create;
     // Reads the component's JSON object; "type" and "enabled" belong to the loader.
     std::function<void(Component&, const nlohmann::json&, FieldReader&)> readFields;
+    // Components it needs beside it on its object; the loader refuses an object without them.
+    std::vector<ComponentRequirement> requirements;
 };
 
 template <typename T>
@@ -28,6 +31,7 @@ void ComponentCatalogue::Register(std::string typeName, Describe describe) {
     auto entry = std::make_unique<Entry>();
     entry->name = typeName;
     entry->create = [] { return std::unique_ptr<Component>(MakeComponent<T>()); };
+    entry->requirements = fields->Requirements();
     entry->readFields = [fields, typeName](Component& component, const nlohmann::json& value, FieldReader& reader) {
         detail::ReadStruct(value, static_cast<T&>(component), *fields, reader, typeName, {"type", "enabled"});
     };

@@ -1,16 +1,19 @@
 // Reading designer values out of JSON, with every error naming the file, the JSON path and what
 // was expected, as a designer fixing the file needs it.
+#include "engine/data/FieldReader.h"
+
 #include "engine/data/Fields.h"
 
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cxxabi.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
@@ -48,9 +51,7 @@ void ReadNumbers(FieldReader& reader, const nlohmann::json& value, std::size_t m
     if (!value.is_array() || value.size() < minCount || value.size() > maxCount) reader.Expected(form, value);
     for (std::size_t i = 0; i < value.size(); ++i) {
         FieldReader::Step step(reader, i);
-        double number = 0;
-        reader.ReadNumber(value[i], number);
-        out[i] = static_cast<float>(number);
+        reader.ReadFloat(value[i], out[i]);
     }
 }
 
@@ -98,7 +99,9 @@ void FieldReader::ReadInteger(const nlohmann::json& value, long long& out, long 
         // 3.0 is a whole number as a designer means it; 1.5 is not.
         const double number = value.get<double>();
         if (std::floor(number) != number) Fail(fmt::format("expected an integer, found {}", value.dump()));
-        if (number < static_cast<double>(min) || number > static_cast<double>(max)) Fail(range());
+        // max + 1 as a double is exact where max itself may round up (2^63 - 1 becomes 2^63),
+        // and a number that reached 2^63 would not fit the cast below.
+        if (number < static_cast<double>(min) || !(number < static_cast<double>(max) + 1.0)) Fail(range());
         out = static_cast<long long>(number);
     } else {
         Expected("an integer", value);
@@ -108,6 +111,16 @@ void FieldReader::ReadInteger(const nlohmann::json& value, long long& out, long 
 void FieldReader::ReadNumber(const nlohmann::json& value, double& out) {
     if (!value.is_number()) Expected("a number", value);
     out = value.get<double>();
+}
+
+void FieldReader::ReadFloat(const nlohmann::json& value, float& out) {
+    double number = 0;
+    ReadNumber(value, number);
+    // Beyond the float range the conversion has no defined result; no designer means such a value.
+    if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+        Fail(fmt::format("expected a number from {:g} to {:g}, found {}", -std::numeric_limits<float>::max(),
+                        std::numeric_limits<float>::max(), value.dump()));
+    out = static_cast<float>(number);
 }
 
 void FieldReader::Read(const nlohmann::json& value, std::string& out) {

@@ -28,6 +28,7 @@
 //   a struct with a static DescribeFields         { "field": value, ... }
 // A referenced type must be complete where DescribeFields is defined (it is found by dynamic_cast).
 // Pointers also take null. Unknown field names are errors; missing fields keep their defaults.
+// f.Requires<JumpMovement>() names a component that must be on the same object.
 #pragma once
 
 #include <functional>
@@ -41,7 +42,14 @@
 namespace engine {
 
 class SceneObject;
+class Component;
 class FieldReader;  // reads one JSON value into a member, reporting errors with the JSON path
+
+// Another component that a component needs beside it on its object (FieldList::Requires).
+struct ComponentRequirement {
+    std::string what;                        // as messages name it
+    bool (*fits)(const Component& component);  // true for a component of the needed type
+};
 
 template <typename T>
 class FieldList {
@@ -53,14 +61,24 @@ public:
         requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
     FieldList& Add(std::string_view name, M Base::*member);
 
+    // A component that cannot work without another one on its own object says so here; the
+    // loader then refuses an object that lacks it, naming the file, the object and what is
+    // missing, instead of the component calling through an empty pointer later. `what` is the
+    // name a designer looks for (default: the type's own name, "JumpMovement"); give it where
+    // any of several types will do ("a collider (BoxCollider or CircleCollider)").
+    template <typename U>
+    FieldList& Requires(std::string_view what = {});
+
     struct Field {
         std::string name;
         std::function<void(T&, const nlohmann::json&, FieldReader&)> read;
     };
     const std::vector<Field>& Fields() const { return m_fields; }
+    const std::vector<ComponentRequirement>& Requirements() const { return m_requirements; }
 
 private:
     std::vector<Field> m_fields;
+    std::vector<ComponentRequirement> m_requirements;
 };
 
 // For a value struct whose own header should not describe its fields (an engine struct used in

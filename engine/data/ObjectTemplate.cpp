@@ -5,6 +5,7 @@
 
 #include "engine/data/Assets.h"
 #include "engine/data/SceneData.h"
+#include "engine/data/TreeBuilder.h"
 #include "engine/data/SceneLoader.h"
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 // Scene::Instantiate lives with the loader: an instance is built exactly as the template's
 // objects in a scene file are, then created in file order.
 #include "engine/data/SceneData.h"
+#include "engine/data/TreeBuilder.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 
 #include "engine/data/Assets.h"
 #include "engine/data/SceneData.h"
+#include "engine/data/TreeBuilder.h"
 #include "engine/scene/Scene.h"
 
 #include <filesystem>

@@ -50,9 +50,7 @@ void ParseTransform(const nlohmann::json& value, FieldReader& reader, ObjectDesc
                 if (member.size() == 2) desc.scale.z = 1.0f;  // [x, y] leaves depth alone
                 desc.hasScale = true;
             } else if (key == "rotation") {
-                double degrees = 0;
-                reader.ReadNumber(member, degrees);
-                desc.rotation = static_cast<float>(degrees);
+                reader.ReadFloat(member, desc.rotation);
                 desc.hasRotation = true;
             } else {
                 reader.Fail(fmt::format("unknown field \"{}\" of a transform (its fields: position, scale, rotation)", key));
@@ -99,6 +97,11 @@ nlohmann::json ReadJsonFile(std::string_view relativePath, std::string_view kind
         return nlohmann::json::parse(content);
     } catch (const nlohmann::json::parse_error& parseError) {
         throw SceneDataError(fmt::format("{}: {}", Assets::DisplayPath(relativePath), DescribeParseError(content, parseError)));
+    } catch (const nlohmann::json::exception& other) {
+        // A number beyond a double ("1e400") is refused without a place in the text.
+        std::string reason = other.what();
+        if (const auto at = reason.find("] "); at != std::string::npos) reason = reason.substr(at + 2);
+        throw SceneDataError(fmt::format("{}: invalid JSON: {}", Assets::DisplayPath(relativePath), reason));
     }
 }
 

@@ -1,5 +1,7 @@
 // Descriptions to objects: components made and their fields read first, references resolved against
 // the finished tree second, objects put into the scene last (see SceneData.h for why).
+#include "engine/data/TreeBuilder.h"
+
 #include "engine/data/SceneData.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/scene/Scene.h"
@@ -97,6 +99,19 @@ void TreeBuilder::ReadComponents(BuildNode& node, const ObjectDesc& desc, const 
         node.components.push_back(component.get());
         node.enabled.push_back(componentDesc.enabled);
         node.owned.push_back(std::move(component));
+    }
+    // Checked once the object's components all exist, so the order they are listed in is free.
+    for (std::size_t i = 0; i < desc.components.size(); ++i) {
+        const ComponentDesc& componentDesc = desc.components[i];
+        for (const ComponentRequirement& requirement : componentDesc.entry->requirements) {
+            bool found = false;
+            for (std::size_t j = 0; j < node.components.size() && !found; ++j)
+                found = j != i && requirement.fits(*node.components[j]);
+            if (found) continue;
+            FieldReader at(desc.file, componentDesc.pointer);
+            at.Fail(fmt::format("{} on \"{}\" needs {} on the same object, and the object has none",
+                                componentDesc.entry->name, node.name, requirement.what));
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // and a move through the body can never disagree.
 #include "engine/physics/Body2D.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"

@@ -1,4 +1,4 @@
-// Trigger colliders: a box (size, offset) or a circle (radius, offset) on an object. A collider
+// Trigger colliders (BoxCollider.h, CircleCollider.h) on an object: what the shapes share. A collider
 // that is enabled on an active object takes part in contacts; disabling it or destroying its
 // object reports an exit to the other side, enabling it starts contacts again at the next step.
 // Contacts are between colliders of different objects where at least one object has a Body2D.
@@ -28,18 +28,6 @@ private:
     friend class PhysicsWorld;
     PhysicsWorld* m_world = nullptr;  // the world it joined; cleared when it leaves
     int m_slot = -1;                  // its slot in that world (the slot holds the tree proxy)
-};
-
-class BoxCollider : public Collider2D {
-public:
-    Vec2 size{1.0f, 1.0f};
-    Shape GetShape() const override { return Shape::Box; }
-};
-
-class CircleCollider : public Collider2D {
-public:
-    float radius = 0.5f;
-    Shape GetShape() const override { return Shape::Circle; }
 };
 
 }  // namespace engine

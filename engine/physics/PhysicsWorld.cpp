@@ -28,6 +28,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PairSet.h"
 #include "engine/scene/SceneObject.h"
@@ -348,8 +350,11 @@ struct PhysicsWorld::Impl {
             Pair pair = pairs[i];
             const Hot& ha = hot[pair.a];
             const Hot& hb = hot[pair.b];
-            const bool stays = TakesPart(pair.a, pair.generationA) & TakesPart(pair.b, pair.generationB) &
-                               (ha.hasBody | hb.hasBody);
+            // Both sides are read and combined without a branch, as before; named first, so no
+            // compiler takes the '&' for a '&&' that lost its short circuit.
+            const bool aTakesPart = TakesPart(pair.a, pair.generationA);
+            const bool bTakesPart = TakesPart(pair.b, pair.generationB);
+            const bool stays = aTakesPart & bTakesPart & (ha.hasBody | hb.hasBody);
             const bool keep = stays & Overlap(ha.fat, hb.fat);
             const bool touching = keep & Overlap(ha.aabb, hb.aabb) && Touch(pair.a, pair.b);
             if (touching != pair.touching) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,9 @@ struct Store {
     bool dirty = false;
     // Set when a corrupt file could not be moved aside: saving would destroy it.
     bool mustNotWrite = false;
+    // A full disk or a read-only folder fails every save alike: the player is told once, and
+    // again only after a save has worked in between.
+    bool saveFailureReported = false;
 };
 
 Store& TheStore() {
@@ -42,14 +46,23 @@ Store& TheStore() {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+template <typename... Args>
+void SaveFailed(Store& store, fmt::format_string<Args...> format, Args&&... args) {
+    if (store.saveFailureReported) return;
+    store.saveFailureReported = true;
+    Log::Error(format, std::forward<Args>(args)...);
+}
+
 // Parses the file's text; on failure returns false and says why.
 bool ParseValues(const std::string& text, std::map<std::string, int, std::less<>>& values, std::string& problem) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // Not only syntax: a number beyond a double ("1e400") fails the parse as well, and any
+        // way the parse fails is a file we cannot read, never a reason not to start.
         std::string reason = error.what();
-        if (const auto at = reason.find("parse error"); at != std::string::npos) reason = reason.substr(at);
+        if (const auto at = reason.find("] "); at != std::string::npos) reason = reason.substr(at + 2);
         problem = text.empty() ? "it is empty" : "it is not valid JSON (" + reason + ")";
         return false;
     }
@@ -205,7 +218,7 @@ bool Preferences::Save() {
     // Before Open (unit tests of the game's rules) the store lives in memory only.
     if (!store.dirty || store.file.empty()) return true;
     if (store.mustNotWrite) {
-        Log::Error("preferences: not saved, {} is a file we could not read nor move aside", store.file.string());
+        SaveFailed(store, "preferences: not saved, {} is a file we could not read nor move aside", store.file.string());
         return false;
     }
 
@@ -213,15 +226,16 @@ bool Preferences::Save() {
     temporary += ".tmp";
     const std::string text = Serialise(store.values);
     const auto fail = [&](std::string_view step) {
-        Log::Error("preferences: could not save {}: {} failed: {}", store.file.string(), step, ErrnoText());
-        ::unlink(temporary.c_str());
+        const std::string reason = ErrnoText();
+        ::unlink(temporary.c_str());  // a part-written file would only take the space a next save needs
+        SaveFailed(store, "preferences: could not save {}: {} failed: {}", store.file.string(), step, reason);
         return false;
     };
 
     std::error_code error;
     fs::create_directories(store.folder, error);
     if (error) {
-        Log::Error("preferences: could not save {}: cannot create the folder: {}", store.file.string(), error.message());
+        SaveFailed(store, "preferences: could not save {}: cannot create the folder: {}", store.file.string(), error.message());
         return false;
     }
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -243,7 +257,7 @@ bool Preferences::Save() {
     // The rename is only durable once the folder's entry is on disk too.
     const int folder = ::open(store.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        Log::Error("preferences: saved {}, but opening its folder to sync it failed: {}", store.file.string(), ErrnoText());
+        SaveFailed(store, "preferences: saved {}, but opening its folder to sync it failed: {}", store.file.string(), ErrnoText());
         return false;
     }
     const bool synced = ::fsync(folder) == 0;
@@ -251,10 +265,14 @@ bool Preferences::Save() {
     ::close(folder);
     if (!synced) {
         errno = syncError;
-        Log::Error("preferences: saved {}, but syncing its folder failed: {}", store.file.string(), ErrnoText());
+        SaveFailed(store, "preferences: saved {}, but syncing its folder failed: {}", store.file.string(), ErrnoText());
         return false;
     }
     store.dirty = false;
+    if (store.saveFailureReported) {
+        store.saveFailureReported = false;
+        Log::Info("preferences: saved {} again", store.file.string());
+    }
     return true;
 }
 

@@ -20,8 +20,9 @@ public:
     static void SetInt(std::string_view key, int value);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
-    // Writes the store if anything changed since the last save; false (with an error line)
-    // when the write failed, leaving the old file in place.
+    // Writes the store if anything changed since the last save; false when the write failed,
+    // leaving the old file in place. The first failure says why in an error line; the ones
+    // after it say nothing more until a save has worked again (a full disk fails every save).
     static bool Save();
     static void Close();  // saves, then forgets the folder
     static const std::filesystem::path& FilePath();

@@ -2,10 +2,10 @@
 // (scale, then rotation about z, then translation). z only rides along for the designers' data.
 #include "engine/scene/Transform.h"
 
+#include "engine/core/PortableMath.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace engine {
 
@@ -31,12 +31,11 @@ struct Affine {
     }
 };
 
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-
 Affine LocalMatrix(const Transform& t) {
-    const float radians = t.LocalRotation() * kDegrees;
-    const float cs = std::cos(radians);
-    const float sn = std::sin(radians);
+    // Our own sin and cos: a child's world place feeds its collider, so it must be the same
+    // bits on every build and library.
+    const float cs = PortableMath::CosDegrees(t.LocalRotation());
+    const float sn = PortableMath::SinDegrees(t.LocalRotation());
     const Vec3 s = t.LocalScale();
     const Vec3 p = t.LocalPosition();
     Affine m;

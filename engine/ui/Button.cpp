@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TouchBlocker.h"
+#include "engine/ui/UITween.h"
 
 namespace engine {
 
@@ -16,8 +17,15 @@ void Button::SetInteractable(bool value) {
     if (!value) m_pressed = false;
 }
 
+// Asked only on a frame with a touch or an offered key, so an idle menu walks nothing.
+bool Button::Shown() const {
+    for (const SceneObject* at = &Object(); at; at = at->Parent())
+        if (const auto* tween = at->GetComponent<UITween>(); tween && !tween->IsOpen()) return false;
+    return true;
+}
+
 void Button::Click() {
-    if (!interactable || !IsActiveAndEnabled()) return;
+    if (!interactable || !IsActiveAndEnabled() || !Shown()) return;
     m_onClick.Raise();
 }
 
@@ -30,15 +38,19 @@ std::optional<Key> Button::PressedKey() const {
 void Button::OnFrame() {
     const UIRect* rect = GetComponent<UIRect>();
     if (!rect) return;
-    // A key goes to one button only, and never to one under a modal screen.
-    if (const std::optional<Key> key = PressedKey();
-        key && interactable && !TouchBlocker::Blocks(rect->ScreenRect().Center(), *this) && Input::TakeKeyDown(*key))
-        Click();
     const int count = Input::TouchCount();
-    if (count == 0) {
-        m_pressed = false;  // the finger vanished without a release (input was cleared)
+    if (count == 0) m_pressed = false;  // the finger vanished without a release (input was cleared)
+    const std::optional<Key> key = PressedKey();
+    if (count == 0 && !key) return;
+    // The player has left the screen this button belongs to: a press begun before its group
+    // started to close does not click as it fades, and a key goes to a button still shown.
+    if (!Shown()) {
+        m_pressed = false;
         return;
     }
+    // A key goes to one button only, and never to one under a modal screen.
+    if (key && interactable && !TouchBlocker::Blocks(rect->ScreenRect().Center(), *this) && Input::TakeKeyDown(*key))
+        Click();
     const UIRect::PixelRect area = rect->ScreenRect();
     for (int i = 0; i < count; ++i) {
         const Touch& touch = Input::GetTouch(i);

@@ -1,9 +1,13 @@
 // A button over its UIRect: a click is a touch that began over it and is released over it
-// while the button is interactable and active. A non-interactable button shows its disabled
+// while the button is interactable, active and shown. A button is shown while every open/close
+// tween on it and above it stands open or is opening: from the moment its group or panel starts
+// to close it takes no press, though it is still drawn while it fades, and it takes them again
+// as soon as it is opened. A non-interactable button shows its disabled
 // look (disabledSprite on the sibling Image when given, else the Image tinted disabledColor).
 // A touch on a button is also a touch for the player's input, as on a phone. A button may also
 // offer itself to the keyboard: acceptKey clicks it on Enter or Space, cancelKey on Escape, while
-// it is interactable, active, and not under a modal screen (a touch blocker over its middle).
+// it is interactable, active, shown, and not under a modal screen (a touch blocker over its
+// middle).
 #pragma once
 
 #include "engine/core/Event.h"
@@ -27,6 +31,8 @@ public:
     Event<>& OnClick() { return m_onClick; }
     bool Interactable() const { return interactable; }
     void SetInteractable(bool value);
+    // False while a tween on the button or above it is closing or closed.
+    bool Shown() const;
 
     // Raises the click as a tap would (for tests and the input file's "tap").
     void Click();

@@ -2,6 +2,7 @@
 // difference in octaves rather than in pixels) and UIRect's screen rectangle.
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/PortableMath.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UILayout.h"
@@ -14,10 +15,16 @@ namespace engine {
 float Canvas::ScaleFactorFor(int screenWidth, int screenHeight) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenWidth <= 0 || screenHeight <= 0)
         return 1.0f;
-    const float logWidth = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
-    const float logHeight = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+    const float widthRatio = static_cast<float>(screenWidth) / referenceResolution.x;
+    const float heightRatio = static_cast<float>(screenHeight) / referenceResolution.y;
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    // The ends are the ratios themselves, exactly; in between, our own log and exp, since where
+    // a button lies decides what a recorded touch presses, on every build alike.
+    if (match == 0.0f) return widthRatio;
+    if (match == 1.0f) return heightRatio;
+    const float logWidth = static_cast<float>(PortableMath::Log2(widthRatio));
+    const float logHeight = static_cast<float>(PortableMath::Log2(heightRatio));
+    return static_cast<float>(PortableMath::Exp2(logWidth + (logHeight - logWidth) * match));
 }
 
 float Canvas::MatchToFitInside(int screenWidth, int screenHeight) const {

@@ -5,7 +5,7 @@
 // starts closed has its object deactivated at creation.
 #pragma once
 
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
-// Starts the analytics client and, once it reports that it can run, puts the sending sink into
-// the IAnalyticEvents slot in place of the no-op one. Until then, and for good if it cannot,
-// events go to the no-op sink.
+// Starts the analytics client and puts the sending sink into the IAnalyticEvents slot in place
+// of the no-op one at once: events sent before the client is ready wait in it and are written
+// once it is, in order; if it cannot run, they and all later ones are dropped by the client.
 #pragma once
 
 #include "engine/core/Task.h"

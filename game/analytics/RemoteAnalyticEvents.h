@@ -1,6 +1,6 @@
 // The analytics sink that sends: each gameplay moment becomes one event of the analytics
-// client, its parameters in a fixed order. Installed by AnalyticsBootstrap once the client
-// reports that it can run.
+// client, its parameters in a fixed order. Installed by AnalyticsBootstrap as the client's
+// check starts; the client keeps what it is sent until the check answers.
 #pragma once
 
 #include "game/analytics/IAnalyticEvents.h"
@@ -29,6 +29,8 @@ public:
 
     explicit RemoteAnalyticEvents(std::shared_ptr<services::AnalyticsApp> app)
         : _appInstanceToKeepInMemory(std::move(app)) {}
+    // The client's app, once its check has answered (the sink is installed before).
+    void KeepAppAlive(std::shared_ptr<services::AnalyticsApp> app) { _appInstanceToKeepInMemory = std::move(app); }
 
     void MatchStarted(int highscore, int coins, bool controlsHidden) override;
     void ScoreSubmitted(int lastScore, int highscore, int coins, int collectedCoins, int waveNum,

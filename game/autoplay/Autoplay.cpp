@@ -27,8 +27,11 @@ engine::Application::InputHook MakeAutoplay(engine::Scene& scene) {
 }
 
 engine::Application::InputHook MakeAutoplay(engine::Scene& scene, AutoplayKind kind) {
-    // Only the random presser draws, so the bot leaves the run's random sequence untouched.
-    const std::uint64_t seed = kind == AutoplayKind::RandomPresser ? engine::Random::NextBits() : 0;
+    // From the run's seed, never a draw from the run's generator: a replay of the presser's
+    // recording has no presser, and one draw less would shift the whole game. The constant keeps
+    // the presser's sequence apart from the one the run's generator was seeded with.
+    constexpr std::uint64_t kPresserStream = 0x5052455353455221ull;
+    const std::uint64_t seed = kind == AutoplayKind::RandomPresser ? engine::Random::SeedValue() ^ kPresserStream : 0;
     engine::Log::Info("autoplay: {} plays", kind == AutoplayKind::Bot ? "the bot" : "the random presser");
     auto player = std::make_shared<AutoplayBot>(scene, kind, seed);
     return [player](engine::InputFrame& frame) { player->Apply(frame); };

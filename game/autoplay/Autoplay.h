@@ -3,7 +3,7 @@
 // balance run can ask for either without another command-line option.
 #pragma once
 
-#include "engine/platform/Application.h"
+#include "engine/runtime/Application.h"
 #include "game/autoplay/AutoplayBot.h"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace murk {
 
 // The kind named by MURK_AUTOPLAY_KIND; an unknown name is an error line and the bot plays.
 engine::Application::InputHook MakeAutoplay(engine::Scene& scene);
-// The random presser's generator is seeded from the run's generator, once, here.
+// The random presser's generator is seeded from the run's seed, once, here.
 engine::Application::InputHook MakeAutoplay(engine::Scene& scene, AutoplayKind kind);
 
 }  // namespace murk

@@ -2,7 +2,9 @@
 // (its look-ahead is AutoplayPlanner) and the random presser.
 #include "game/autoplay/AutoplayBot.h"
 
+#include "engine/core/PortableMath.h"
 #include "engine/core/Log.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -195,7 +197,8 @@ void AutoplayBot::PlayAtRandom(engine::InputFrame& frame) {
     const bool rightHalf = NextUniform() < 0.5;
     const double hold = RandomMinHoldSeconds + NextUniform() * (RandomMaxHoldSeconds - RandomMinHoldSeconds);
     // Gaps drawn from an exponential: presses come at random moments, not to a beat.
-    const double gap = -RandomMeanGapSeconds * std::log(1.0 - NextUniform());
+    // Our own log: the presser's presses become a recording, which must not differ by build.
+    const double gap = -RandomMeanGapSeconds * engine::PortableMath::Log(1.0 - NextUniform());
     Press(frame, rightHalf);
     _halves[rightHalf ? 1 : 0].releaseTick = now + std::max<std::int64_t>(1, TicksFor(hold));
     _nextRandomPressTick = _halves[rightHalf ? 1 : 0].releaseTick + TicksFor(gap);

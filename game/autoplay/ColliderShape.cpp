@@ -1,6 +1,8 @@
 // Reading a box or circle collider's extent for the autoplay players.
 #include "game/autoplay/ColliderShape.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/Transform.h"
 

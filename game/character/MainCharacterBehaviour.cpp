@@ -1,6 +1,8 @@
 // The player character's behaviour: play, die, the air speed, and its contacts.
 #include "game/character/MainCharacterBehaviour.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 #include "game/elements/ICollectible.h"
@@ -14,6 +16,14 @@ namespace {
 constexpr const char* CollectibleTag = "Collectible";
 constexpr const char* ObstacleTag = "Obstacle";
 }  // namespace
+
+void MainCharacterBehaviour::DescribeFields(engine::FieldList<MainCharacterBehaviour>& f) {
+    f.Add("lateralSpeedWhileJumping", &MainCharacterBehaviour::lateralSpeedWhileJumping);
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+    f.Requires<LateralMovement>();
+    f.Requires<JumpMovement>();
+    f.Requires<engine::Animator>();
+}
 
 void MainCharacterBehaviour::OnCreate() {
     _collider = GetComponent<engine::Collider2D>();

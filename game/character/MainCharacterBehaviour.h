@@ -28,9 +28,7 @@ public:
     // Designer field: sideways speed while a jump runs (its absolute value counts).
     float lateralSpeedWhileJumping = 3.0f;
 
-    static void DescribeFields(engine::FieldList<MainCharacterBehaviour>& f) {
-        f.Add("lateralSpeedWhileJumping", &MainCharacterBehaviour::lateralSpeedWhileJumping);
-    }
+    static void DescribeFields(engine::FieldList<MainCharacterBehaviour>& f);
 
     inline static const int IsJumpingAnimation = engine::Animator::StringToHash("IsJumping");
     inline static const int HasStartedAnimation = engine::Animator::StringToHash("HasStarted");

@@ -3,6 +3,8 @@
 #include "game/elements/CollectibleCoin.h"
 
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
@@ -14,6 +16,13 @@
 #include <utility>
 
 namespace murk {
+
+void CollectibleCoin::DescribeFields(engine::FieldList<CollectibleCoin>& f) {
+    f.Add("disappearingTimeOnCollected", &CollectibleCoin::disappearingTimeOnCollected);
+    f.Requires<DespawnerBase>("a despawner (Despawner)");
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+    f.Requires<JumpMovement>();
+}
 
 void CollectibleCoin::OnCreate() {
     _despawner = GetComponent<DespawnerBase>();

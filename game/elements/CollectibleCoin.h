@@ -25,9 +25,7 @@ class CollectibleCoin : public engine::Component, public ICollectible {
 public:
     float disappearingTimeOnCollected = 0.0f;  // seconds of the shrink; 0 or less: no shrink
 
-    static void DescribeFields(engine::FieldList<CollectibleCoin>& f) {
-        f.Add("disappearingTimeOnCollected", &CollectibleCoin::disappearingTimeOnCollected);
-    }
+    static void DescribeFields(engine::FieldList<CollectibleCoin>& f);
 
     std::int32_t Value() const override { return 1; }
     murk::CollectibleType CollectibleType() const override { return murk::CollectibleType::HardCurrency; }

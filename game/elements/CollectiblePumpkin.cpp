@@ -3,6 +3,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 #include "game/elements/spawning/Despawner.h"
@@ -17,6 +19,13 @@ constexpr float ThrowImpulse = 6.0f;
 constexpr float ThrowTorque = 8.0f;
 constexpr float DespawnDelayAfterThrow = 0.5f;
 }  // namespace
+
+void CollectiblePumpkin::DescribeFields(engine::FieldList<CollectiblePumpkin>& f) {
+    f.Requires<engine::Body2D>();
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+    f.Requires<ISpawnable>("a spawner (LateralSpawner, PlatformSpawner or SimpleSpawner)");
+    f.Requires<Despawner>();
+}
 
 void CollectiblePumpkin::OnCreate() {
     _rigidbody = GetComponent<engine::Body2D>();

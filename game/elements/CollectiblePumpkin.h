@@ -18,7 +18,7 @@ class ISpawnable;
 
 class CollectiblePumpkin : public engine::Component, public ICollectible {
 public:
-    static void DescribeFields(engine::FieldList<CollectiblePumpkin>&) {}
+    static void DescribeFields(engine::FieldList<CollectiblePumpkin>& f);
 
     std::int32_t Value() const override { return 1; }
     murk::CollectibleType CollectibleType() const override { return murk::CollectibleType::Score; }

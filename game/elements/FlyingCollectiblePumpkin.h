@@ -16,7 +16,7 @@ class LateralSpawner;
 
 class FlyingCollectiblePumpkin : public CollectiblePumpkin {
 public:
-    static void DescribeFields(engine::FieldList<FlyingCollectiblePumpkin>&) {}
+    static void DescribeFields(engine::FieldList<FlyingCollectiblePumpkin>& f);
 
     void OnCollected() override;
     void OnCreate() override;

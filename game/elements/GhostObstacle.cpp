@@ -7,6 +7,11 @@
 
 namespace murk {
 
+void GhostObstacle::DescribeFields(engine::FieldList<GhostObstacle>& f) {
+    f.Requires<LateralMovement>();
+    f.Requires<LateralSpawner>();
+}
+
 const std::string& GhostObstacle::ObstacleName() const {
     static const std::string name = "Ghost";
     return name;

@@ -15,7 +15,7 @@ class LateralSpawner;
 
 class GhostObstacle : public engine::Component, public IObstacle {
 public:
-    static void DescribeFields(engine::FieldList<GhostObstacle>&) {}
+    static void DescribeFields(engine::FieldList<GhostObstacle>& f);
 
     void OnCharacterCollided() override {}
     const std::string& ObstacleName() const override;

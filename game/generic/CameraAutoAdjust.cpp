@@ -16,6 +16,14 @@ constexpr float RatioTolerance = 0.01f;
 constexpr float CheckPeriodSeconds = 1.0f;
 }  // namespace
 
+void CameraAutoAdjust::DescribeFields(engine::FieldList<CameraAutoAdjust>& f) {
+    f.Add("targetSize", &CameraAutoAdjust::targetSize);
+    f.Add("targetScreenWidth", &CameraAutoAdjust::targetScreenWidth);
+    f.Add("targetScreenHeight", &CameraAutoAdjust::targetScreenHeight);
+    f.Add("keepHeightOnWiderScreens", &CameraAutoAdjust::keepHeightOnWiderScreens);
+    f.Requires<engine::Camera>();
+}
+
 void CameraAutoAdjust::OnCreate() {
     _camera = GetComponent<engine::Camera>();
     // Scene data that cannot work is refused here, with what is wrong, rather than crashing or

@@ -28,12 +28,7 @@ public:
     // On screens wider than the design, keep the designed height rather than the width.
     bool keepHeightOnWiderScreens = false;
 
-    static void DescribeFields(engine::FieldList<CameraAutoAdjust>& f) {
-        f.Add("targetSize", &CameraAutoAdjust::targetSize);
-        f.Add("targetScreenWidth", &CameraAutoAdjust::targetScreenWidth);
-        f.Add("targetScreenHeight", &CameraAutoAdjust::targetScreenHeight);
-        f.Add("keepHeightOnWiderScreens", &CameraAutoAdjust::keepHeightOnWiderScreens);
-    }
+    static void DescribeFields(engine::FieldList<CameraAutoAdjust>& f);
 
     void OnCreate() override;
     void OnFirstFrame() override;

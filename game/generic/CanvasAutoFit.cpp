@@ -10,6 +10,10 @@
 
 namespace murk {
 
+void CanvasAutoFit::DescribeFields(engine::FieldList<CanvasAutoFit>& f) {
+    f.Requires<engine::Canvas>();
+}
+
 void CanvasAutoFit::OnCreate() {
     _canvas = GetComponent<engine::Canvas>();
     if (!_canvas) throw std::invalid_argument("CanvasAutoFit on \"" + Object().Name() + "\": its object has no Canvas");

@@ -17,7 +17,7 @@ namespace murk {
 
 class CanvasAutoFit : public engine::Component {
 public:
-    static void DescribeFields(engine::FieldList<CanvasAutoFit>&) {}
+    static void DescribeFields(engine::FieldList<CanvasAutoFit>& f);
 
     void OnCreate() override;
     void OnFrame() override;

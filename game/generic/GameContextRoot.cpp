@@ -49,7 +49,7 @@ GameContextRoot::~GameContextRoot() {
 void GameContextRoot::OnCreate() {
     RequireReferences();
     // Not awaited: the game is playable while the analytics client gets ready, and events sent
-    // before that go to the no-op sink.
+    // before that wait in the client.
     SetupServices();
     IPlayerInput& input = PlatformComponentFactory::AddPlayerInputComponent(Object());
     _playerSocialPlatform = PlatformComponentFactory::CreatePlayerSocialPlatform(GetScene());
@@ -59,21 +59,17 @@ void GameContextRoot::OnCreate() {
     inGameUiController->Initialize(*_playerProgress);
     _uiMenuController->Initialize(*_playerProgress, *_playerSocialPlatform);
 
-    _uiMenuController->OnPlayRequested().Subscribe(this, &GameContextRoot::StartGame);
-    _playerController->OnCharacterDead().Subscribe(this, &GameContextRoot::OnCharacterDead);
-    _playerController->OnCharacterRespawned().Subscribe(this, &GameContextRoot::OnContinueGameAfterDeath);
-    _playerController->OnGameOver().Subscribe(this, &GameContextRoot::GameOver);
+    _subscriptions = {_uiMenuController->OnPlayRequested().Connect(this, &GameContextRoot::StartGame),
+                      _playerController->OnCharacterDead().Connect(this, &GameContextRoot::OnCharacterDead),
+                      _playerController->OnCharacterRespawned().Connect(this, &GameContextRoot::OnContinueGameAfterDeath),
+                      _playerController->OnGameOver().Connect(this, &GameContextRoot::GameOver)};
 }
 
 void GameContextRoot::OnDestroy() {
-    // Unsubscribing what was never subscribed is harmless, should the composition have stopped
-    // half-way on a scene it refused.
-    if (_playerController) {
-        _uiMenuController->OnPlayRequested().Unsubscribe(this, &GameContextRoot::StartGame);
-        _playerController->OnCharacterDead().Unsubscribe(this, &GameContextRoot::OnCharacterDead);
-        _playerController->OnCharacterRespawned().Unsubscribe(this, &GameContextRoot::OnContinueGameAfterDeath);
-        _playerController->OnGameOver().Unsubscribe(this, &GameContextRoot::GameOver);
-    }
+    // No game event may reach this object once it is destroyed, though its memory lasts until
+    // the end of the tick. (Should the composition have stopped half-way on a scene it refused,
+    // there is nothing to drop.)
+    for (engine::Connection& c : _subscriptions) c.Disconnect();
     ReleaseServiceSlots();
 }
 
@@ -99,8 +95,8 @@ engine::Task<> GameContextRoot::SetupServices() {
     _writtenAudio = ServiceLocator<IAudioService>::Service = _audioService;
     _fakeAnalyticEvents = std::make_unique<FakeAnalyticEvents>();
     _writtenAnalytics = ServiceLocator<IAnalyticEvents>::Service = _fakeAnalyticEvents.get();
-    // The setup installs the sending sink itself when it succeeds; a failure leaves the no-op
-    // sink in place and its error in this task's result, which nobody reads but the log.
+    // The setup installs the sending sink itself, at once; a failure leaves its error in this
+    // task's result, which nobody reads but the log.
     co_await AnalyticsBootstrap::SetupAnalyticsAsync();
 }
 

@@ -14,11 +14,13 @@
 //   _uiMenuController    {"ref": "Canvas/Menu"}       UIMenuController
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<PlayerProgress> _playerProgress;
     std::unique_ptr<PlayerController> _playerController;
     std::vector<GameRecord> _games;
+    std::array<engine::Connection, 4> _subscriptions;  // to the menu's and the player's events
 };
 
 }  // namespace murk

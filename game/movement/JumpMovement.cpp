@@ -8,6 +8,13 @@
 
 namespace murk {
 
+void JumpMovement::DescribeFields(engine::FieldList<JumpMovement>& f) {
+    f.Add("gravity", &JumpMovement::gravity);
+    f.Add("startingJumpSpeed", &JumpMovement::startingJumpSpeed);
+    f.Add("jumpSpeedUnchangedTime", &JumpMovement::jumpSpeedUnchangedTime);
+    f.Requires<engine::Body2D>();
+}
+
 void JumpMovement::OnCreate() {
     _transform = &GetTransform();
     _rigidbody = GetComponent<engine::Body2D>();

@@ -22,11 +22,7 @@ public:
     float startingJumpSpeed = 4.0f;     // at take-off, up is positive
     float jumpSpeedUnchangedTime = 0.2f;  // seconds the take-off speed is held
 
-    static void DescribeFields(engine::FieldList<JumpMovement>& f) {
-        f.Add("gravity", &JumpMovement::gravity);
-        f.Add("startingJumpSpeed", &JumpMovement::startingJumpSpeed);
-        f.Add("jumpSpeedUnchangedTime", &JumpMovement::jumpSpeedUnchangedTime);
-    }
+    static void DescribeFields(engine::FieldList<JumpMovement>& f);
 
     // Ignored while a jump runs.
     void Jump();

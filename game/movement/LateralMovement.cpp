@@ -14,6 +14,12 @@ namespace {
 constexpr const char* WallTag = "Wall";
 }
 
+void LateralMovement::DescribeFields(engine::FieldList<LateralMovement>& f) {
+    f.Add("movementSpeed", &LateralMovement::movementSpeed);
+    f.Add("changeDirectionOnWall", &LateralMovement::changeDirectionOnWall);
+    f.Requires<engine::Body2D>();
+}
+
 void LateralMovement::OnCreate() {
     _rigidBody = GetComponent<engine::Body2D>();
     _rigidBody->SetVelocity({0.0f, 0.0f});

@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
-#include "game/elements/spawning/IStoppable.h"
+#include "game/movement/IStoppable.h"
 
 namespace engine {
 class Body2D;
@@ -26,10 +26,7 @@ public:
     float movementSpeed = 5.0f;  // only its absolute value counts
     bool changeDirectionOnWall = true;
 
-    static void DescribeFields(engine::FieldList<LateralMovement>& f) {
-        f.Add("movementSpeed", &LateralMovement::movementSpeed);
-        f.Add("changeDirectionOnWall", &LateralMovement::changeDirectionOnWall);
-    }
+    static void DescribeFields(engine::FieldList<LateralMovement>& f);
 
     Direction CurrentDirection() const { return _currentDirection; }
     // Setting the direction it already has writes nothing at all; no event either way.

@@ -37,27 +37,15 @@ PlayerController::PlayerController(IPlayerInput& input, MainCharacterBehaviour& 
       _progress(progress),
       _inGamePlayerInteractionRequester(inGamePlayerInteractionRequester),
       _onScreenControlDisplay(onScreenControlDisplay),
-      _inputComponent(dynamic_cast<engine::Component*>(&input)),
-      _inputIsComponent(static_cast<bool>(_inputComponent)),
-      _characterComponent(&character) {
-    _input.OnInputDetected().Subscribe(this, &PlayerController::OnInputDetected);
-    _character.OnObstacleCollidedEvent().Subscribe(this, &PlayerController::OnObstacleCollided);
-    _character.OnCollectibleCollectedEvent().Subscribe(this, &PlayerController::OnCollectibleCollected);
-    _character.Movement().OnChangedDirectionEvent().Subscribe(this, &PlayerController::OnChangedDirection);
+      _subscriptions{_input.OnInputDetected().Connect(this, &PlayerController::OnInputDetected),
+                     _character.OnObstacleCollidedEvent().Connect(this, &PlayerController::OnObstacleCollided),
+                     _character.OnCollectibleCollectedEvent().Connect(this, &PlayerController::OnCollectibleCollected),
+                     _character.Movement().OnChangedDirectionEvent().Connect(this, &PlayerController::OnChangedDirection)} {
     // Fixed for the whole run, even once the best score reaches 10 during it.
     _showControls = _progress.Highscore() < 10;
 }
 
-PlayerController::~PlayerController() {
-    // An input that is not a component (a test's script) is the owner's to keep alive.
-    if (_inputComponent || !_inputIsComponent)
-        _input.OnInputDetected().Unsubscribe(this, &PlayerController::OnInputDetected);
-    if (_characterComponent) {
-        _character.OnObstacleCollidedEvent().Unsubscribe(this, &PlayerController::OnObstacleCollided);
-        _character.OnCollectibleCollectedEvent().Unsubscribe(this, &PlayerController::OnCollectibleCollected);
-        _character.Movement().OnChangedDirectionEvent().Unsubscribe(this, &PlayerController::OnChangedDirection);
-    }
-}
+PlayerController::~PlayerController() = default;
 
 void PlayerController::Play(bool startNewMatch) {
     if (startNewMatch) {

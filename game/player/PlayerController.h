@@ -6,7 +6,6 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
-#include "engine/scene/WeakRef.h"
 #include "game/player/input/InputDirection.h"
 #include "game/player/input/InputState.h"
 
@@ -76,10 +75,9 @@ private:
     std::array<bool, 2> _changedDirectionWithLastInput{false, false};
     std::int32_t _characterDeathsInCurrentGame = 0;
     bool _showControls = false;
-    // The subscriptions are dropped when the controller goes, but only on sources still alive.
-    engine::WeakRef<engine::Component> _inputComponent;
-    bool _inputIsComponent = false;
-    engine::WeakRef<engine::Component> _characterComponent;
+    // Dropped when the controller goes; a source already gone (a destroyed character, a test's
+    // script input) has cut its end itself.
+    std::array<engine::Connection, 4> _subscriptions;
     engine::Event<> _onCharacterDead;
     engine::Event<> _onCharacterRespawned;
     engine::Event<> _onGameOver;

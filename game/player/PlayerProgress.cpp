@@ -8,16 +8,39 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 namespace murk {
 
+namespace {
+
+// A purse or a best score only ever grows from zero, so a stored one below zero was not written
+// by the game (a hand edit, another tool): it counts as zero, said once, and the purse's next
+// save writes the corrected value.
+std::int32_t StoredCount(const char* key, const char* what) {
+    const int stored = engine::Preferences::GetInt(key, 0);
+    if (stored >= 0) return stored;
+    engine::Log::Error("preferences: \"{}\" is {}, below zero; the {} starts from 0", key, stored, what);
+    return 0;
+}
+
+// A purse or a score at the top of an int stays there instead of wrapping round to a negative one.
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<long long>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                           std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
 PlayerProgress::PlayerProgress(IPlayerSocialPlatform& playerSocialPlatform)
     : _playerSocialPlatform(playerSocialPlatform) {
-    _highscore = engine::Preferences::GetInt(HighscoreKey, 0);
+    _highscore = StoredCount(HighscoreKey, "best score");
     _storedCoins = engine::Preferences::GetInt(CoinsKey, 0);
-    SetCoins(_storedCoins);
+    SetCoins(StoredCount(CoinsKey, "purse"));
     SetCurrentScore(0);
     ActivateSocialPlatform();
 }
@@ -28,12 +51,12 @@ void PlayerProgress::StartNewMatchProgress() {
     _coinsBeforeMatch = _coins;
 }
 
-void PlayerProgress::ChangeCurrentScore(std::int32_t delta) { SetCurrentScore(_currentScore + delta); }
+void PlayerProgress::ChangeCurrentScore(std::int32_t delta) { SetCurrentScore(SaturatingAdd(_currentScore, delta)); }
 
 void PlayerProgress::IncreaseCoinsDuringMatch(std::int32_t amount) {
     if (amount <= 0) throw std::out_of_range(fmt::format("amount must be positive, was {}", amount));
-    _collectedCoinsDuringMatch += amount;
-    SetCoins(_coins + amount);
+    _collectedCoinsDuringMatch = SaturatingAdd(_collectedCoinsDuringMatch, amount);
+    SetCoins(SaturatingAdd(_coins, amount));
 }
 
 bool PlayerProgress::SpendCoins(std::int32_t coinAmountToContinue) {

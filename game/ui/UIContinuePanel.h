@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UITween.h"
 #include "game/ui/UIGenericPanel.h"
 
 namespace murk {
@@ -26,6 +27,7 @@ public:
         f.Add("coinCostText", &UIContinuePanel::coinCostText);
         f.Add("canAffordColor", &UIContinuePanel::canAffordColor);
         f.Add("cannotAffordColor", &UIContinuePanel::cannotAffordColor);
+        f.Requires<engine::UITween>();
     }
 
     using UIGenericPanel::Show;

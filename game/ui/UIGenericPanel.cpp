@@ -7,6 +7,12 @@
 
 namespace murk {
 
+void UIGenericPanel::DescribeFields(engine::FieldList<UIGenericPanel>& f) {
+    f.Add("okayButton", &UIGenericPanel::okayButton);
+    f.Add("closeButton", &UIGenericPanel::closeButton);
+    f.Requires<engine::UITween>();
+}
+
 void UIGenericPanel::OnCreate() {
     RequireReference(Object().GetComponent<engine::UITween>(), "UIGenericPanel", Object(), "a UITween beside it");
     if (okayButton) okayButton->OnClick().Subscribe(this, &UIGenericPanel::Hide);

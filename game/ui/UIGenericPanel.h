@@ -25,10 +25,7 @@ public:
     engine::Button* okayButton = nullptr;
     engine::Button* closeButton = nullptr;
 
-    static void DescribeFields(engine::FieldList<UIGenericPanel>& f) {
-        f.Add("okayButton", &UIGenericPanel::okayButton);
-        f.Add("closeButton", &UIGenericPanel::closeButton);
-    }
+    static void DescribeFields(engine::FieldList<UIGenericPanel>& f);
 
     // The buttons' click events. A panel left without that button hands out an event that is
     // never raised, so subscribing to it is harmless.

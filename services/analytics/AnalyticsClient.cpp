@@ -10,12 +10,15 @@
 // FirstAnswerWait lets the answer come later, looked for again at every tick.
 #include "services/analytics/AnalyticsClient.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
+#include "services/common/UtcTimestamp.h"
 
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -26,11 +29,22 @@ namespace murk::services {
 
 namespace {
 
+// An event sent while a check was under way, kept for its answer.
+struct WaitingEvent {
+    std::string time;
+    std::string name;
+    std::vector<EventParameter> params;
+};
+
 struct ClientState {
     std::mutex mutex;
     AnalyticsSettings settings;
     std::shared_ptr<AnalyticsApp> defaultApp;
     std::vector<std::thread> workers;
+    // Checks asked for whose answer has not been handed over; while there are any, events wait.
+    int checksUnderWay = 0;
+    std::vector<WaitingEvent> waiting;
+    std::size_t waitingDropped = 0;
 
     ~ClientState() { JoinWorkers(); }
 
@@ -66,6 +80,7 @@ DependencyStatus CheckDependencies(const AnalyticsSettings& settings) {
         if (State().defaultApp && State().defaultApp->EventStorePath() == EventStore::PathIn(settings.dataFolder))
             return DependencyStatus::Available;
     }
+    if (settings.openDelay.count() > 0) std::this_thread::sleep_for(settings.openDelay);
     std::error_code error;
     std::unique_ptr<EventStore> store = EventStore::Open(settings.dataFolder, error);
     if (!store) return StatusFor(error);
@@ -77,6 +92,26 @@ DependencyStatus CheckDependencies(const AnalyticsSettings& settings) {
 
 constexpr std::chrono::seconds FirstAnswerWait{1};
 
+// On the main thread, as a check's answer is handed over: the events that waited for it are
+// written first, in the order they were sent, so nothing the game sent before the store was
+// ready is lost or overtaken. Under the lock, so an event sent from another thread meanwhile
+// cannot slip in ahead of them.
+void SettleWaitingEvents(bool available) {
+    ClientState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.checksUnderWay > 0) --state.checksUnderWay;
+    if (available && state.defaultApp) {
+        for (const WaitingEvent& event : state.waiting) state.defaultApp->Store().AppendAt(event.time, event.name, event.params);
+    } else if (state.checksUnderWay > 0) {
+        return;  // another check may still answer Available
+    }
+    if (state.waitingDropped > 0)
+        engine::Log::Error("Analytics: {} events sent before the client was ready were dropped: at most {} wait",
+                           state.waitingDropped, AnalyticsClient::MaxWaitingEvents);
+    state.waiting.clear();
+    state.waitingDropped = 0;
+}
+
 void DeliverOnMainThread(engine::Completion<DependencyStatus> done, std::shared_future<DependencyStatus> answer,
                          bool first) {
     auto deliver = [done, answer, first] {
@@ -87,8 +122,11 @@ void DeliverOnMainThread(engine::Completion<DependencyStatus> done, std::shared_
             return;
         }
         try {
-            done.Complete(answer.get());
+            const DependencyStatus status = answer.get();
+            SettleWaitingEvents(status == DependencyStatus::Available);
+            done.Complete(status);
         } catch (...) {
+            SettleWaitingEvents(false);
             done.Fail(std::current_exception());
         }
     };
@@ -109,16 +147,29 @@ engine::Task<DependencyStatus> AnalyticsClient::CheckAndFixDependenciesAsync() {
     ClientState& state = State();
     auto promise = std::make_shared<std::promise<DependencyStatus>>();
     std::shared_future<DependencyStatus> answer = promise->get_future().share();
+    AnalyticsSettings settings;
     {
         std::lock_guard lock(state.mutex);
-        state.workers.emplace_back([promise, settings = state.settings] {
-            try {
-                promise->set_value(CheckDependencies(settings));
-            } catch (...) {
-                promise->set_exception(std::current_exception());
-            }
-        });
+        ++state.checksUnderWay;
+        settings = state.settings;
     }
+    std::function<void()> check = [promise, settings = std::move(settings)] {
+        try {
+            promise->set_value(CheckDependencies(settings));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads: the check (a folder and a file) runs here, and its
+    // answer still reaches the game at the same tick as a worker's would.
+    check();
+#else
+    {
+        std::lock_guard lock(state.mutex);
+        state.workers.emplace_back(std::move(check));
+    }
+#endif
     engine::Completion<DependencyStatus> done;
     DeliverOnMainThread(done, std::move(answer), true);
     return done.GetTask();
@@ -130,7 +181,17 @@ std::shared_ptr<AnalyticsApp> AnalyticsClient::DefaultInstance() {
 }
 
 void AnalyticsClient::LogEvent(std::string_view name, const std::vector<EventParameter>& params) {
-    const std::shared_ptr<AnalyticsApp> app = DefaultInstance();
+    ClientState& state = State();
+    std::unique_lock lock(state.mutex);
+    if (state.checksUnderWay > 0) {
+        if (state.waiting.size() < MaxWaitingEvents)
+            state.waiting.push_back({UtcTimestampNow(), std::string(name), params});
+        else
+            ++state.waitingDropped;
+        return;
+    }
+    const std::shared_ptr<AnalyticsApp> app = state.defaultApp;
+    lock.unlock();
     if (app) app->Store().Append(name, params);
 }
 
@@ -140,6 +201,9 @@ void AnalyticsClient::Reset() {
     std::lock_guard lock(state.mutex);
     state.defaultApp.reset();
     state.settings = {};
+    state.checksUnderWay = 0;
+    state.waiting.clear();
+    state.waitingDropped = 0;
 }
 
 }  // namespace murk::services

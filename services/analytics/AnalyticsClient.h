@@ -9,7 +9,10 @@
 //
 // The check runs on a worker thread (it touches the disk); its result completes on the main
 // thread, in step 6 of the first tick after the call, so a run gets it at the same tick every
-// time. Events logged before a successful check, or after a failed one, are dropped.
+// time. Events logged while a check is under way are kept (up to MaxWaitingEvents, each with
+// the time it was sent) and written, in order, before its answer is handed over when it is
+// Available, or dropped when it is not; events logged with no check under way and none
+// answered Available are dropped.
 #pragma once
 
 #include "engine/core/Task.h"
@@ -36,6 +39,7 @@ public:
     static std::string_view EventPostScore() { return "post_score"; }
 
     static void LogEvent(std::string_view name, const std::vector<EventParameter>& params);
+    static constexpr std::size_t MaxWaitingEvents = 1000;
 
     // Waits for running checks and forgets the default app and the settings (tests, shutdown).
     static void Reset();

@@ -25,10 +25,16 @@ void LeaderboardClient::ReportScore(std::string_view leaderboardId, std::int64_t
         try {
             Store().Insert(leaderboardId, m_client.PlayerName(), score, UtcTimestampNow());
             stored = true;
+            if (m_storeFailureReported) {
+                m_storeFailureReported = false;
+                engine::Log::Info("Leaderboard: scores are stored again");
+            }
             if (GameServicesClient::DebugLogEnabled())
                 engine::Log::Info("Game services: score {} reported to {}", score, leaderboardId);
         } catch (const LeaderboardStoreError& error) {
-            engine::Log::Error("Leaderboard: the score could not be stored: {}", error.what());
+            if (!m_storeFailureReported)
+                engine::Log::Error("Leaderboard: the score could not be stored: {}", error.what());
+            m_storeFailureReported = true;
         }
     }
     if (callback) m_client.PostCallback([stored, callback = std::move(callback)] { callback(stored); });

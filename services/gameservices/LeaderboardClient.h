@@ -55,6 +55,9 @@ private:
     engine::Scene* m_scene = nullptr;
     engine::WeakRef<LeaderboardScreen> m_screen;
     int m_showRequests = 0;
+    // A full disk or a read-only folder fails every game's score alike: said once, and again
+    // only after a score has been stored in between.
+    bool m_storeFailureReported = false;
 };
 
 }  // namespace murk::services

@@ -146,13 +146,10 @@ void LeaderboardScreen::OnCreate() {
     m_empty = panel.Find("Empty")->GetComponent<engine::Text>();
     m_ownLabel = panel.Find("OwnBestLabel")->GetComponent<engine::Text>();
     auto* button = panel.Find(CloseButtonName)->GetComponent<engine::Button>();
-    m_closeButton = engine::WeakRef<engine::Button>(button);
-    m_closeToken = button->OnClick().Subscribe([this] { Close(); });
+    m_closeClicked = button->OnClick().Connect([this] { Close(); });
 }
 
-void LeaderboardScreen::OnDestroy() {
-    if (engine::Button* button = m_closeButton.Get()) button->OnClick().Unsubscribe(m_closeToken);
-}
+void LeaderboardScreen::OnDestroy() { m_closeClicked.Disconnect(); }
 
 void LeaderboardScreen::OnFrame() {
     // A window resized while the screen is open is laid out again at once.

@@ -74,8 +74,7 @@ private:
     Row m_own;
     engine::Text* m_empty = nullptr;
     engine::Text* m_ownLabel = nullptr;
-    engine::WeakRef<engine::Button> m_closeButton;
-    engine::SubscriptionToken m_closeToken = 0;
+    engine::Connection m_closeClicked;
 };
 
 }  // namespace murk::services

@@ -11,7 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/character/MainCharacterBehaviour.h"
-#include "game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,8 @@
 #include "game/generic/ServiceLocator.h"
 #include "game/movement/LateralMovement.h"
 #include "game/ui/UIContinuePanel.h"
-#include "game/fakes/TempFolder.h"
+#include "scenarios/ShownOnScreen.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -96,7 +97,7 @@ public:
         s.continueOpen = Tween("Canvas/InGame/ContinuePanel").IsOpen();
         s.menuButtonsOpen = Tween("Canvas/Menu/Buttons").IsOpen();
         s.bestScoreOpen = Tween("Canvas/Menu/BestScorePanel").IsOpen();
-        s.lastScoreShown = Object("Canvas/Menu/Buttons/LastScore").ActiveSelf();
+        s.lastScoreShown = ShownOnScreen(Object("Canvas/Menu/BestScorePanel/LastScore"));
         s.hintShown = Object("Canvas/InGame/ControlsHint").ActiveSelf();
         s.audioOffShown = Object("Canvas/Menu/Buttons/AudioButton/AudioOff").ActiveSelf();
         engine::SceneObject& character = Object("Stage/Character");
@@ -109,7 +110,7 @@ public:
         s.priceText = Label("Canvas/InGame/ContinuePanel/PriceText").GetText();
         s.priceColor = Label("Canvas/InGame/ContinuePanel/PriceText").GetColor();
         s.payInteractable = Object("Canvas/InGame/ContinuePanel/ContinueOkayButton").GetComponent<engine::Button>()->Interactable();
-        s.lastScoreText = Label("Canvas/Menu/Buttons/LastScore/LastScoreText").GetText();
+        s.lastScoreText = Label("Canvas/Menu/BestScorePanel/LastScore/LastScoreText").GetText();
         s.coinText = Label("Canvas/Menu/CoinPanel/CoinAmountText").GetText();
         s.bestText = Label("Canvas/Menu/BestScorePanel/BestScoreText").GetText();
         if (m_hadSample && m_lastContinueOpen && !s.continueOpen) s.storedCoins = StoredInt(m_preferences, "Coins");

@@ -34,6 +34,9 @@ using ::testing::Not;
 
 // Long enough for the bot to finish a few games at any seed used here.
 constexpr const char* GameSeconds = "150";
+// The scenarios that need several finished games in that time play them with the random
+// presser: the waves leave the bot a way through, so its games last minutes.
+const std::vector<std::string> ShortGames = {"MURK_AUTOPLAY_KIND=random"};
 
 class Folder {
 public:
@@ -112,7 +115,8 @@ double GameTimeOf(const std::string& logLine) {
 }
 
 // Runs murkhollow headless in `data` (its data folder), without a shell, and gathers what it left.
-GameRun Play(const fs::path& data, std::vector<std::string> args) {
+// `environment` is added to this process's own (NAME=value).
+GameRun Play(const fs::path& data, std::vector<std::string> args, std::vector<std::string> environment = {}) {
     const fs::path report = data / "report.json";
     const fs::path log = data / "stderr.txt";
     args.insert(args.begin(), {MURK_BINARY, "--headless", "--data-dir", data.string(), "--report", report.string()});
@@ -120,6 +124,10 @@ GameRun Play(const fs::path& data, std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -127,7 +135,7 @@ GameRun Play(const fs::path& data, std::vector<std::string> args) {
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     GameRun run;
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << argv[0];
@@ -254,16 +262,17 @@ void CheckGame(const GameEvents& game, const nlohmann::json& summary, std::int64
 }
 
 TEST(ServicesScenario, TheAnalyticsOfEachGameComeInTheirOrderWithTheirParameters) {
-    // A returning player with 10 coins and a best of 12: the bot pays the first continue it can.
+    // A returning player with 10 coins and a best of 12, who pays for a continue when the pay
+    // button can be pressed.
     Folder data;
     WritePreferences(data.Path(), 12, 10);
-    const GameRun run = Play(data.Path(), {"--seed", "11", "--autoplay", "--quit-after", GameSeconds});
+    const GameRun run = Play(data.Path(), {"--seed", "11", "--autoplay", "--quit-after", GameSeconds}, ShortGames);
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_EQ(run.report.at("errors"), 0) << run.log;
 
     const std::vector<GameEvents> games = SplitIntoGames(run.events);
     const nlohmann::json& summaries = run.report.at("games");
-    ASSERT_GE(games.size(), 2u) << "the bot should play two games in " << GameSeconds << " s";
+    ASSERT_GE(games.size(), 2u) << "the random presser should play two games in " << GameSeconds << " s";
     ASSERT_TRUE(games[0].Finished());
     ASSERT_GE(summaries.size(), games.size());
     std::int64_t highscore = 12;
@@ -278,7 +287,7 @@ TEST(ServicesScenario, TheAnalyticsOfEachGameComeInTheirOrderWithTheirParameters
         sawPaid = sawPaid || summaries[i].at("continued").get<bool>();
         highscore = std::max(highscore, summaries[i].at("score").get<std::int64_t>());
     }
-    EXPECT_TRUE(sawPaid) << "10 coins pay for a continue in the first game";
+    EXPECT_TRUE(sawPaid) << "10 coins pay for a continue in some game of the run";
     EXPECT_THAT(run.EventNames(), Not(::testing::Contains("leaderboard_opened")));
 }
 
@@ -299,7 +308,7 @@ TEST(ServicesScenario, ANewBestOpensTheLeaderboardByItselfAndEveryGameIsStored) 
     Folder data;
     const std::string player = "Wren O'Hara\"); DROP TABLE scores;--";
     const GameRun run =
-        Play(data.Path(), {"--seed", "5", "--autoplay", "--player", player, "--quit-after", GameSeconds});
+        Play(data.Path(), {"--seed", "5", "--autoplay", "--player", player, "--quit-after", GameSeconds}, ShortGames);
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_EQ(run.report.at("errors"), 0) << run.log;
     EXPECT_THAT(run.EventNames(), Not(::testing::Contains("leaderboard_opened")))
@@ -401,7 +410,8 @@ TEST(ServicesScenario, ARecordedGamePlayedBackGivesTheSameReportAndEvents) {
     WritePreferences(replayed.Path(), 12, 10);
     const fs::path record = recorded.Path() / "record.txt";
     const GameRun first =
-        Play(recorded.Path(), {"--seed", "23", "--autoplay", "--record", record.string(), "--quit-after", GameSeconds});
+        Play(recorded.Path(), {"--seed", "23", "--autoplay", "--record", record.string(), "--quit-after", GameSeconds},
+             ShortGames);
     ASSERT_EQ(first.status, 0) << first.log;
     const GameRun second =
         Play(replayed.Path(), {"--seed", "23", "--input", record.string(), "--quit-after", GameSeconds});

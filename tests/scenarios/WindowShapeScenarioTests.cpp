@@ -16,7 +16,7 @@
 #include "game/generic/CameraAutoAdjust.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,19 +100,24 @@ TEST_P(WindowShape, TheWholeStageIsOnScreenOnceTheCameraHasFollowedTheWindow) {
             for (std::size_t i = 1; i < spans.size(); ++i)
                 EXPECT_LE(spans[i].first, spans[i - 1].second) << "a gap between the background's pieces";
 
-            // The labels over the stage keep their place over it, as on the reference phone: on a
-            // taller one the score no longer climbs into the moon while the stage stays centred.
+            // The labels that belong to the stage keep their place beside it, as on the reference
+            // phone: on a taller one the score no longer climbs into the moon while the stage
+            // stays centred, and on a landscape one the purse no longer flees to the far corner.
             const auto* adjust = camera->Object().GetComponent<CameraAutoAdjust>();
             ASSERT_NE(adjust, nullptr);
             const float referencePixelsPerUnit = 1920.0f / (2.0f * adjust->targetSize);
+            const float cameraX = camera->Object().GetTransform().Position().x;
             for (const char* path : {"Canvas/InGame/ScoreLabel", "Canvas/Menu/BestScorePanel", "Canvas/Menu/Buttons/Title",
-                                     "Canvas/Menu/Buttons/LastScore/LastScoreText"}) {
+                                     "Canvas/Menu/BestScorePanel/LastScore/LastScoreText", "Canvas/Menu/CoinPanel"}) {
                 const engine::SceneObject* object = scene.Find(path);
                 ASSERT_NE(object, nullptr) << path;
                 const auto* rect = object->GetComponent<engine::UIRect>();
-                const float referenceY = cameraY + (960.0f - rect->ScreenRectFor(1080, 1920).Center().y) / referencePixelsPerUnit;
-                const float y = camera->ScreenToWorld(rect->ScreenRect().Center(), shape.width, shape.height).y;
-                EXPECT_NEAR(y, referenceY, 0.05f) << path << " moved over the stage";
+                const engine::Vec2 atReference = rect->ScreenRectFor(1080, 1920).Center();
+                const float referenceX = cameraX + (atReference.x - 540.0f) / referencePixelsPerUnit;
+                const float referenceY = cameraY + (960.0f - atReference.y) / referencePixelsPerUnit;
+                const engine::Vec2 at = camera->ScreenToWorld(rect->ScreenRect().Center(), shape.width, shape.height);
+                EXPECT_NEAR(at.x, referenceX, 0.05f) << path << " moved away from the stage";
+                EXPECT_NEAR(at.y, referenceY, 0.05f) << path << " moved over the stage";
             }
             ++checks;
         };
@@ -207,7 +212,7 @@ TEST(NumberLabels, HaveRoomForTheDigitsOfALongTimePlayer) {
             };
             for (const Label label : {Label{"Canvas/Menu/CoinPanel/CoinAmountText", 5},
                                       Label{"Canvas/Menu/BestScorePanel/BestScoreText", 6},
-                                      Label{"Canvas/Menu/Buttons/LastScore/LastScoreText", 5},
+                                      Label{"Canvas/Menu/BestScorePanel/LastScore/LastScoreText", 5},
                                       Label{"Canvas/InGame/ScoreLabel", 5}}) {
                 const engine::SceneObject* object = scene.Find(label.path);
                 ASSERT_NE(object, nullptr) << label.path;

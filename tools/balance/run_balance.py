@@ -17,6 +17,12 @@ same table to docs/balance.md with the command that made it, and draws the survi
 wave (the fraction of games still alive at wave w) into docs/balance-survival.svg, an SVG it
 writes itself.
 
+Beside the games it runs the fairness prover (fairness_report, built next to the game under
+tools/fairness/) over the same seeds and waves 1-40: how many of those waves leave a way
+through from every start, and how much room the tightest of them leaves. A figure kept from an
+earlier tuning (--fairness-baseline, docs/balance-fairness-before.json by default) is shown
+beside it.
+
 Python 3 standard library only. At most two games run at a time by default (--jobs).
 """
 
@@ -195,9 +201,9 @@ def waves_table(templates: Path) -> list[str]:
         return []
     starting = len(timing["startingWaveValues"])
     first_lateral = lateral[0]["waveSpawnInfo"] if lateral else None
-    # Every table has the same lengths in our data; the scheduler's stand for them all.
-    endless = len(timing["endlessWaveValues"])
-    last = starting + 3 * endless - 1
+    # To the wave where the last table to get there stands at its maximum, and one of its cycles more.
+    tables = [timing] + [info for _, info in kinds]
+    last = max(len(t["startingWaveValues"]) + 3 * max(len(t["endlessWaveValues"]), 1) - 1 for t in tables)
 
     def count(info: dict, wave: int) -> str:
         low, high = (int(v // 1) for v in wave_value(info, wave))
@@ -301,6 +307,70 @@ def aims(by_kind: dict[str, list[Game]], endless_from: int | None) -> list[str]:
     return out
 
 
+def spacing_note(templates: Path) -> list[str]:
+    """What keeps the ghosts of one side apart, when the tables say so."""
+    try:
+        data = json.loads((templates / "waves.json").read_text())
+        lateral = next(c for c in data["components"] if c["type"] == "LateralSpawningSystem")
+    except (OSError, KeyError, ValueError, StopIteration):
+        return []
+    apart = lateral.get("minSecondsApartOnOneSide", 0)
+    kinds = [f'{Path(e["objectToSpawnTemplate"]["template"]).stem.replace("_", " ")} (row {e["preferredRow"]})'
+             for e in lateral.get("lateralSpawners", []) if e.get("keepsApartOnItsSide")]
+    if not apart or not kinds:
+        return []
+    return [f"Of the kinds that keep apart ({', '.join(kinds)}), one enters a side at least {apart:g} s after the "
+            "last one there, so the gap is longer where the side drawn comes too soon.", ""]
+
+
+def run_fairness(report: Path, first_seed: int, seeds: int, waves: int, assets: str | None, timeout: float) -> dict:
+    """The prover's figure over seeds x waves, from fairness_report's --json."""
+    with tempfile.TemporaryDirectory(prefix="murk-fairness-") as folder:
+        out = Path(folder) / "fairness.json"
+        command = [str(report), "--seeds", str(seeds), "--first-seed", str(first_seed), "--waves", str(waves),
+                   "--json", str(out)]
+        if assets:
+            command += ["--assets", assets]
+        try:
+            done = subprocess.run(command, capture_output=True, text=True, timeout=timeout * seeds)
+        except subprocess.TimeoutExpired:
+            return {"failure": "timed out"}
+        # 1: some wave is not passable, which is a figure, not a failure.
+        if done.returncode not in (0, 1) or not out.exists():
+            return {"failure": f"exit status {done.returncode}: {done.stderr.strip()[-400:]}"}
+        result = json.loads(out.read_text())
+    result["command"] = " ".join(shlex.quote(a) for a in command[:-2] if a)
+    return result
+
+
+def fairness_lines(now: dict, before: dict | None) -> list[str]:
+    def row(label: str, r: dict) -> str:
+        share = 100 * r["passable"] / r["proved"] if r.get("proved") else 0
+        if r.get("tightest_room", -1) >= 0 and r.get("tightest_states") and "tightest_wave" in r:
+            room = (f"{r['tightest_room']} of {r['tightest_states']} states, seed {r['tightest_seed']} "
+                    f"wave {r['tightest_wave']} at its tick {r['tightest_tick']}")
+        else:
+            room = r.get("tightest") or "none"
+        return (f"| {label} | {r['seeds']} seeds x waves 1-{r['waves']} | {r['passable']} of {r['proved']} "
+                f"({share:.0f}%) | {room} | {r['prove_ms_per_wave']:.0f} ms |")
+    lines = ["| waves | tried | passable | tightest passable wave: room | proving time per wave |",
+             "|---|---|---:|---|---:|"]
+    if before:
+        lines.append(row(f"before: {before.get('what', 'an earlier tuning')}", before))
+    lines.append(row("now (templates/waves.json)", now))
+    lines.append("")
+    if now.get("unpassable"):
+        lines.append("Waves with no way through, now (the first few):")
+        lines.append("")
+        lines += [f"- seed {u['seed']} wave {u['wave']}: {u['contact']}" for u in now["unpassable"][:8]]
+    else:
+        lines.append("Every wave tried is passable.")
+    if before and before.get("unpassable"):
+        lines += ["", "Before, for example:", ""]
+        lines += [f"- seed {u['seed']} wave {u['wave']}: {u['contact']}" for u in before["unpassable"][:3]]
+    return lines
+
+
 def git_revision() -> str:
     try:
         done = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True, cwd=ROOT)
@@ -325,6 +395,11 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--timeout", type=float, default=300.0, help="real seconds one run may take (default 300)")
     parser.add_argument("--markdown", default=str(ROOT / "docs/balance.md"), help="table output ('' for none)")
     parser.add_argument("--svg", default=str(ROOT / "docs/balance-survival.svg"), help="plot output ('' for none)")
+    parser.add_argument("--fairness-report", help="the fairness_report program (default: next to the game's build, "
+                                                  "tools/fairness/fairness_report; '' to skip the prover)")
+    parser.add_argument("--fairness-waves", type=int, default=40, help="waves proved per seed (default 40)")
+    parser.add_argument("--fairness-baseline", default=str(ROOT / "docs/balance-fairness-before.json"),
+                        help="an earlier fairness_report --json to show beside this one ('' for none)")
     args = parser.parse_args(argv)
 
     kinds = [k.strip() for k in args.kinds.split(",") if k.strip()]
@@ -339,6 +414,18 @@ def main(argv: list[str]) -> int:
 
     seeds = range(args.first_seed, args.first_seed + args.seeds)
     seconds = {"bot": args.bot_seconds, "random": args.random_seconds}
+    fairness = None
+    if args.fairness_report != "":
+        report = Path(args.fairness_report) if args.fairness_report else binary.parent / "tools/fairness/fairness_report"
+        if not report.exists():
+            parser.error(f"--fairness-report: {report} does not exist (build the fairness_report target, or pass '')")
+        fairness = run_fairness(report, args.first_seed, args.seeds, args.fairness_waves, args.assets, args.timeout)
+        if fairness.get("failure"):
+            print(f"run_balance: fairness_report: {fairness['failure']}", file=sys.stderr)
+            return 1
+    baseline = None
+    if args.fairness_baseline and Path(args.fairness_baseline).exists():
+        baseline = json.loads(Path(args.fairness_baseline).read_text())
     results: list[RunResult] = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(run_one, binary, kind, seed, seconds[kind], args.scene, args.assets, args.timeout)
@@ -403,6 +490,10 @@ def main(argv: list[str]) -> int:
             print(f"{KIND_LABELS[kind]}: {unfinished[kind]} games still running when their run ended (left out)")
     if errors:
         print(f"the game logged {errors} error lines over all runs")
+    fair_lines = fairness_lines(fairness, baseline) if fairness else []
+    if fair_lines:
+        print()
+        print("\n".join(fair_lines))
 
     if failures:
         # A table from part of the runs would read as the measure of the game; the last good
@@ -449,13 +540,21 @@ def main(argv: list[str]) -> int:
         if errors:
             lines += [f"The game logged {errors} error lines over all runs.", ""]
         lines += ["## Against the aims", "", *aims(by_kind, endless_from), ""]
+        if fair_lines:
+            lines += ["## Fair waves", "",
+                      "The fairness prover plays each wave's real ghosts against every choice of the player at every "
+                      "tick (nothing, turn, jump, or both), from every start on the ground between the walls, either "
+                      "way. A wave is passable when every start has a way through. Its room is the fewest winning "
+                      "states (x on a grid of 1/300, direction, jump phase) at any one tick, out of every state the "
+                      "character can be in; the tightest passable wave is the one with the least.",
+                      "", *fair_lines, ""]
         table = waves_table(Path(args.assets or ROOT / "assets") / "templates")
         if table:
             lines += ["## The waves as tuned", "",
                       "What templates/waves.json makes of each wave: its duration and how many of each kind it "
                       "places (a range where an opening wave draws it), and the gap between two side entries. "
                       "The last rows are the endless waves at their maximum, which then repeat without end.",
-                      "", *table, ""]
+                      "", *table, "", *spacing_note(Path(args.assets or ROOT / "assets") / "templates")]
         lines += [
             "## Survival against wave",
             "",

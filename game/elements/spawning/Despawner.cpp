@@ -2,12 +2,20 @@
 #include "game/elements/spawning/Despawner.h"
 
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace murk {
+
+void Despawner::DescribeFields(engine::FieldList<Despawner>& f) {
+    DescribeBaseFields(f);
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+}
 
 void Despawner::OnCreate() {
     DespawnerBase::OnCreate();

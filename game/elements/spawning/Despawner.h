@@ -13,7 +13,7 @@ namespace murk {
 
 class Despawner : public DespawnerBase {
 public:
-    static void DescribeFields(engine::FieldList<Despawner>& f) { DescribeBaseFields(f); }
+    static void DescribeFields(engine::FieldList<Despawner>& f);
 
     void OnCreate() override;
 

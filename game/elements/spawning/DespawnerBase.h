@@ -7,7 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
-#include "game/elements/spawning/IStoppable.h"
+#include "game/movement/IStoppable.h"
 
 #include <optional>
 

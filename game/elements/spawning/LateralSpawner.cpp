@@ -3,6 +3,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 #include "game/helpers/TransformHelper.h"
@@ -12,6 +14,11 @@
 
 namespace murk {
 
+void LateralSpawner::DescribeFields(engine::FieldList<LateralSpawner>& f) {
+    f.Requires<engine::Body2D>();
+    f.Requires<engine::Collider2D>("a collider (BoxCollider or CircleCollider)");
+}
+
 void LateralSpawner::OnCreate() {
     _rigidbody = GetComponent<engine::Body2D>();
     _collider = GetComponent<engine::Collider2D>();
@@ -20,7 +27,7 @@ void LateralSpawner::OnCreate() {
 
 void LateralSpawner::Spawn(murk::Direction direction, float quote, float hiddenXPosition, float spawnXPosition) {
     if (IsSpawning()) return;
-    m_onSpawnStarted.Raise();
+    _onSpawnStarted.Raise();
     _direction = direction;
     _collider->SetEnabled(false);
     TransformHelper::FlipXScaleBySign(*_transform, direction == murk::Direction::Left ? -1 : 1);
@@ -38,7 +45,7 @@ engine::Routine LateralSpawner::LaunchSpawning(float quote, float hiddenXPositio
     co_await SpawnToComeOut(hiddenXPosition, spawnXPosition);
     _collider->SetEnabled(true);
     // Still spawning while the subscribers run, with the collider already on.
-    m_onSpawnCompleted.Raise();
+    _onSpawnCompleted.Raise();
     _spawningRoutine.Reset();
 }
 

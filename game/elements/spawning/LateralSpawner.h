@@ -23,14 +23,14 @@ public:
     static constexpr float SPAWN_TIME = 0.5f;   // the slide
     static constexpr float SPAWN_PAUSE = 1.5f;  // the hold after it
 
-    static void DescribeFields(engine::FieldList<LateralSpawner>&) {}
+    static void DescribeFields(engine::FieldList<LateralSpawner>& f);
 
     // The direction of travel of the last accepted Spawn; None until then.
     murk::Direction Direction() const { return _direction; }
     bool IsSpawning() const { return _spawningRoutine.IsRunning(); }
 
-    engine::Event<>& OnSpawnStarted() override { return m_onSpawnStarted; }
-    engine::Event<>& OnSpawnCompleted() override { return m_onSpawnCompleted; }
+    engine::Event<>& OnSpawnStarted() override { return _onSpawnStarted; }
+    engine::Event<>& OnSpawnCompleted() override { return _onSpawnCompleted; }
 
     // An entry at height quote from hiddenXPosition to spawnXPosition, for an object that will
     // travel in direction. Ignored while an entry runs.
@@ -49,8 +49,8 @@ private:
     engine::Transform* _transform = nullptr;
     float _spawningTimeCollector = 0.0f;
     murk::Direction _direction = murk::Direction::None;
-    engine::Event<> m_onSpawnStarted;
-    engine::Event<> m_onSpawnCompleted;
+    engine::Event<> _onSpawnStarted;
+    engine::Event<> _onSpawnCompleted;
 };
 
 }  // namespace murk

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/data/ObjectTemplate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -43,6 +44,7 @@ void LateralSpawningSystem::DescribeFields(engine::FieldList<LateralSpawningSyst
     f.Add("rightSpawningPosition", &LateralSpawningSystem::rightSpawningPosition);
     f.Add("xOffsetForMultipleAtSomeQuote", &LateralSpawningSystem::xOffsetForMultipleAtSomeQuote);
     f.Add("lateralSpawners", &LateralSpawningSystem::lateralSpawners);
+    f.Add("minSecondsApartOnOneSide", &LateralSpawningSystem::minSecondsApartOnOneSide);
 }
 
 float LateralSpawningSystem::GetNormalizedDifficultyModifier(int waveNum) const {
@@ -54,6 +56,7 @@ engine::Routine LateralSpawningSystem::SpawnItems(engine::SceneObject* container
     _spawnedObjectsDuringLastWave.clear();
     _availableQuotesIndices.clear();
     _availableQuotesIndices.resize(spawningQuotes.size(), QuoteSpawnInfo{});
+    _anyApartEntry[0] = _anyApartEntry[1] = false;
 
     for (const LateralSpawnInfo& entry : lateralSpawners) {
         if (!entry.objectToSpawnTemplate)
@@ -65,7 +68,8 @@ engine::Routine LateralSpawningSystem::SpawnItems(engine::SceneObject* container
                                                 TableName, kind, entry.preferredRow, spawningQuotes.size()));
         const int n = entry.waveSpawnInfo.ObjectCountForWave(wave, CountTableName(kind));
         engine::Log::Info("Spawning {} of type {}", n, kind);
-        for (int i = 0; i < n; ++i) _objectsToSpawn.emplace_back(entry.objectToSpawnTemplate, entry.preferredRow);
+        for (int i = 0; i < n; ++i)
+            _objectsToSpawn.push_back({entry.objectToSpawnTemplate, entry.preferredRow, entry.keepsApartOnItsSide});
     }
 
     return PlaceItems(container, wave);
@@ -82,8 +86,20 @@ engine::Routine LateralSpawningSystem::PlaceItems(engine::SceneObject* container
         // One at a time; the batch size is drawn all the same, as the platform system draws its own.
         int k = engine::Random::Int(1, 2);
         if (k > static_cast<int>(_objectsToSpawn.size())) k = static_cast<int>(_objectsToSpawn.size());
-        for (int i = 0; i < k; ++i)
-            _spawnedObjectsDuringLastWave.emplace_back(SpawnNewObjectFromTemplates(container));
+        for (int i = 0; i < k; ++i) {
+            const Drawn drawn = DrawNextObject();
+            const int side = drawn.fromRight ? 1 : 0;
+            if (drawn.keepsApart && _anyApartEntry[side]) {
+                const double due = _lastApartEntry[side] + static_cast<double>(minSecondsApartOnOneSide);
+                const double now = engine::Time::GameTime();
+                if (due > now) co_await engine::WaitSeconds{static_cast<float>(due - now)};
+            }
+            if (drawn.keepsApart) {
+                _anyApartEntry[side] = true;
+                _lastApartEntry[side] = engine::Time::GameTime();
+            }
+            _spawnedObjectsDuringLastWave.emplace_back(SpawnNewObjectFromTemplates(container, drawn));
+        }
     }
 
     while (AnyStillSpawning()) co_await engine::NextFrame{};
@@ -95,17 +111,23 @@ bool LateralSpawningSystem::AnyStillSpawning() const {
     return false;
 }
 
-LateralSpawner* LateralSpawningSystem::SpawnNewObjectFromTemplates(engine::SceneObject* container) {
+LateralSpawningSystem::Drawn LateralSpawningSystem::DrawNextObject() {
     const auto i = static_cast<std::size_t>(engine::Random::Int(0, static_cast<int>(_objectsToSpawn.size())));
-    const auto [objectTemplate, row] = _objectsToSpawn[i];
+    const ToSpawn next = _objectsToSpawn[i];
     _objectsToSpawn.erase(_objectsToSpawn.begin() + static_cast<std::ptrdiff_t>(i));
+    const bool fromRight = engine::Random::Int(0, 2) == 1;
+    return {next.objectTemplate, next.row, next.keepsApart, fromRight};
+}
 
+LateralSpawner* LateralSpawningSystem::SpawnNewObjectFromTemplates(engine::SceneObject* container, const Drawn& drawn) {
+    const engine::ObjectTemplate* objectTemplate = drawn.objectTemplate;
+    const int row = drawn.row;
     const float quote = spawningQuotes[static_cast<std::size_t>(row)];
     QuoteSpawnInfo& q = _availableQuotesIndices[static_cast<std::size_t>(row)];
     float offset = 0.0f;
     const LateralSpawningPositionInfo* positions = nullptr;
     Direction direction = Direction::None;
-    if (engine::Random::Int(0, 2) == 1) {
+    if (drawn.fromRight) {
         offset = xOffsetForMultipleAtSomeQuote * static_cast<float>(q.spawnedOnRight);
         ++q.spawnedOnRight;
         positions = &rightSpawningPosition;

@@ -2,6 +2,11 @@
 // at a time, each at its kind's row and from a side chosen by a coin flip, with a gap between
 // two objects that shortens as the endless waves progress. Objects that share a row and a side
 // within one wave are staggered sideways. Driven by the wave scheduler on the same object.
+//
+// Two ghosts of different rows that travel the same way close together cannot both be passed
+// (one must be jumped, the other stayed under), so objects of the kinds that keep apart enter
+// a side only minSecondsApartOnOneSide after the last of them from that side in the wave: when
+// the side drawn for one is too soon, the placing waits out the rest before it enters.
 #pragma once
 
 #include "engine/core/Routine.h"
@@ -43,6 +48,7 @@ public:
     LateralSpawningPositionInfo rightSpawningPosition;
     float xOffsetForMultipleAtSomeQuote = 0.0f;
     std::vector<LateralSpawnInfo> lateralSpawners;
+    float minSecondsApartOnOneSide = 0.0f;
 
     static void DescribeFields(engine::FieldList<LateralSpawningSystem>& f);
 
@@ -63,13 +69,30 @@ public:
     }
 
 private:
-    LateralSpawner* SpawnNewObjectFromTemplates(engine::SceneObject* container);
+    // One object's draws, in the order the game makes them: the pair, then the side.
+    struct Drawn {
+        const engine::ObjectTemplate* objectTemplate;
+        int row;
+        bool keepsApart;
+        bool fromRight;
+    };
+    Drawn DrawNextObject();
+    LateralSpawner* SpawnNewObjectFromTemplates(engine::SceneObject* container, const Drawn& drawn);
     float GetNormalizedDifficultyModifier(int waveNum) const;
     engine::Routine PlaceItems(engine::SceneObject* container, int wave);
     bool AnyStillSpawning() const;
 
     std::vector<QuoteSpawnInfo> _availableQuotesIndices;  // index = row
-    std::vector<std::pair<const engine::ObjectTemplate*, int>> _objectsToSpawn;
+    struct ToSpawn {
+        const engine::ObjectTemplate* objectTemplate;
+        int row;
+        bool keepsApart;
+    };
+    std::vector<ToSpawn> _objectsToSpawn;
+    // Game time at which the last object that keeps apart entered from the left and the right
+    // in this wave (none yet: far in the past).
+    double _lastApartEntry[2] = {0.0, 0.0};
+    bool _anyApartEntry[2] = {false, false};
     // Weak: an object destroyed during its entry reads empty and counts as no longer spawning.
     std::vector<engine::WeakRef<LateralSpawner>> _spawnedObjectsDuringLastWave;
 };

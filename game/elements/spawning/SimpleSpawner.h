@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/Curve.h"
+#include "engine/core/Curve.h"
 #include "game/elements/spawning/SpawnerBase.h"
 
 #include <optional>

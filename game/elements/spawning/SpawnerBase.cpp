@@ -6,7 +6,7 @@ namespace murk {
 
 void SpawnerBase::Spawn(float xSpawnPosition, float platformTopQuote) {
     if (IsSpawning()) return;
-    m_onSpawnStarted.Raise();
+    _onSpawnStarted.Raise();
     _spawningRoutine = StartRoutine(LaunchSpawning(xSpawnPosition, platformTopQuote));
 }
 
@@ -19,7 +19,7 @@ void SpawnerBase::InterruptPendingSpawning() {
 engine::Routine SpawnerBase::LaunchSpawning(float xAbsPosition, float platformTopQuote) {
     co_await RunSpawning(xAbsPosition, platformTopQuote);
     // Still spawning while the subscribers run: they may ask, and must hear yes.
-    m_onSpawnCompleted.Raise();
+    _onSpawnCompleted.Raise();
     _spawningRoutine.Reset();
 }
 

@@ -21,8 +21,8 @@ public:
     engine::Body2D* _rigidbody = nullptr;
     engine::Collider2D* _collider = nullptr;
 
-    engine::Event<>& OnSpawnStarted() override { return m_onSpawnStarted; }
-    engine::Event<>& OnSpawnCompleted() override { return m_onSpawnCompleted; }
+    engine::Event<>& OnSpawnStarted() override { return _onSpawnStarted; }
+    engine::Event<>& OnSpawnCompleted() override { return _onSpawnCompleted; }
 
     // True while an entry runs, also while OnSpawnCompleted's subscribers run.
     bool IsSpawning() const { return _spawningRoutine.IsRunning(); }
@@ -50,8 +50,8 @@ private:
     engine::Routine LaunchSpawning(float xAbsPosition, float platformTopQuote);
 
     engine::RoutineHandle _spawningRoutine;
-    engine::Event<> m_onSpawnStarted;
-    engine::Event<> m_onSpawnCompleted;
+    engine::Event<> _onSpawnStarted;
+    engine::Event<> _onSpawnCompleted;
 };
 
 }  // namespace murk

@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/elements/spawning/IStoppable.h"
+#include "game/movement/IStoppable.h"
 #include "game/elements/spawning/LateralSpawningSystem.h"
 #include "game/elements/spawning/PlatformSpawningSystem.h"
 
@@ -19,6 +19,8 @@ namespace murk {
 void SpawningSystem::DescribeFields(engine::FieldList<SpawningSystem>& f) {
     f.Add("spawnedElementsContainer", &SpawningSystem::spawnedElementsContainer);
     f.Add("waveTimeInfo", &SpawningSystem::waveTimeInfo);
+    f.Requires<PlatformSpawningSystem>();
+    f.Requires<LateralSpawningSystem>();
 }
 
 void SpawningSystem::OnCreate() {

@@ -7,16 +7,20 @@
 
 namespace murk {
 
+void DesktopPlayerInput::DescribeFields(engine::FieldList<DesktopPlayerInput>& f) {
+    f.Requires<TouchPlayerInput>();
+    f.Requires<KeyboardPlayerInput>();
+}
+
 void DesktopPlayerInput::OnCreate() {
     _touch = GetComponent<TouchPlayerInput>();
     _keyboard = GetComponent<KeyboardPlayerInput>();
-    _touch->OnInputDetected().Subscribe(this, &DesktopPlayerInput::OnTouchInput);
-    _keyboard->OnInputDetected().Subscribe(this, &DesktopPlayerInput::OnKeyboardInput);
+    _subscriptions = {_touch->OnInputDetected().Connect(this, &DesktopPlayerInput::OnTouchInput),
+                      _keyboard->OnInputDetected().Connect(this, &DesktopPlayerInput::OnKeyboardInput)};
 }
 
 void DesktopPlayerInput::OnDestroy() {
-    _touch->OnInputDetected().Unsubscribe(this, &DesktopPlayerInput::OnTouchInput);
-    _keyboard->OnInputDetected().Unsubscribe(this, &DesktopPlayerInput::OnKeyboardInput);
+    for (engine::Connection& c : _subscriptions) c.Disconnect();
 }
 
 void DesktopPlayerInput::OnTouchInput(InputDirection direction, InputState state) {

@@ -4,6 +4,7 @@
 // second finger on an owned half is. Both sources are sibling components on the same object.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
 #include "game/player/input/IPlayerInput.h"
@@ -18,7 +19,7 @@ class TouchPlayerInput;
 
 class DesktopPlayerInput : public engine::Component, public IPlayerInput {
 public:
-    static void DescribeFields(engine::FieldList<DesktopPlayerInput>&) {}
+    static void DescribeFields(engine::FieldList<DesktopPlayerInput>& f);
 
     InputDetected& OnInputDetected() override { return _onInputDetected; }
 
@@ -35,6 +36,7 @@ private:
     InputDetected _onInputDetected;
     TouchPlayerInput* _touch = nullptr;
     KeyboardPlayerInput* _keyboard = nullptr;
+    std::array<engine::Connection, 2> _subscriptions;
     std::array<std::optional<Source>, 2> _halfOwner{};  // by InputDirection
 };
 

@@ -8,6 +8,16 @@ namespace murk {
 
 void TouchPlayerInput::OnCreate() {
     _halfScreenWidth = static_cast<float>(engine::Screen::Width()) * 0.5f;
+    _screenSizeChanged = engine::Screen::OnSizeChanged().Connect(this, &TouchPlayerInput::OnScreenSizeChanged);
+}
+
+// The screen's event lives for the whole process, this source only as long as its object.
+void TouchPlayerInput::OnDestroy() { _screenSizeChanged.Disconnect(); }
+
+// Only the middle moves: the slots hold finger ids, so a finger that began on one half keeps
+// it however far the new middle passes it.
+void TouchPlayerInput::OnScreenSizeChanged(int width, int /*height*/) {
+    _halfScreenWidth = static_cast<float>(width) * 0.5f;
 }
 
 void TouchPlayerInput::OnFrame() {

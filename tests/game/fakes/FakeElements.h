@@ -4,6 +4,7 @@
 // killed again by the ghost it died on.
 #pragma once
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"

@@ -4,7 +4,7 @@
 #include "game/player/PlayerProgress.h"
 #include "game/social/LeaderboardIds.h"
 #include "tests/game/fakes/FakeSocialPlatform.h"
-#include "tests/game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 #include "tests/game/fakes/TestStage.h"
 
 #include <gmock/gmock.h>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace murk::testing {
 namespace {
@@ -83,6 +84,54 @@ TEST_F(ProgressTest, MissingKeysReadAsZero) {
     EXPECT_EQ(p.Coins(), 0);
     EXPECT_FALSE(p.HasEverPlayed());
 }
+
+// Stored values the game never writes, and what the player starts with instead.
+struct StoredRangeCase {
+    const char* name;
+    int storedHighscore;
+    int storedCoins;
+    int highscore;
+    int coins;
+    const char* error;  // the one error line, or "" for none
+};
+
+const StoredRangeCase kStoredRangeCases[] = {
+    {"InRange", 40, 12, 40, 12, ""},
+    {"TheLargestInt", 2147483647, 2147483647, 2147483647, 2147483647, ""},
+    {"ANegativePurse", 3, -5, 3, 0, "preferences: \"Coins\" is -5, below zero; the purse starts from 0"},
+    {"TheSmallestInt", -2147483647 - 1, 2, 0, 2,
+     "preferences: \"HighScore\" is -2147483648, below zero; the best score starts from 0"},
+};
+
+class StoredRangeTest : public ProgressTest, public ::testing::WithParamInterface<StoredRangeCase> {};
+
+TEST_P(StoredRangeTest, APurseOrBestBelowZeroStartsFromZeroWithOneErrorLine) {
+    const StoredRangeCase& c = GetParam();
+    StoreBefore(c.storedHighscore, c.storedCoins);
+    PlayerProgress& p = Make();
+    EXPECT_EQ(p.Highscore(), c.highscore);
+    EXPECT_EQ(p.Coins(), c.coins);
+    std::vector<std::string> errors;
+    for (const std::string& line : log.Texts())
+        if (line.rfind("error: ", 0) == 0) errors.push_back(line.substr(7));
+    if (*c.error) EXPECT_THAT(errors, ElementsAre(c.error));
+    else EXPECT_THAT(errors, IsEmpty());
+
+    // A game at the top of the range stays there: nothing wraps round to a negative purse.
+    p.StartNewMatchProgress();
+    p.IncreaseCoinsDuringMatch(2147483647);
+    p.IncreaseCoinsDuringMatch(1);
+    p.ChangeCurrentScore(2147483647);
+    p.ChangeCurrentScore(1);
+    EXPECT_EQ(p.Coins(), 2147483647);
+    EXPECT_EQ(p.CollectedCoinsDuringMatch(), 2147483647);
+    EXPECT_EQ(p.CurrentScore(), 2147483647);
+    p.RegisterNewMatchProgress();
+    EXPECT_EQ(OnDisk().at(PlayerProgress::CoinsKey), 2147483647) << "the corrected purse is what is saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredRangeTest, ::testing::ValuesIn(kStoredRangeCases),
+                         [](const ::testing::TestParamInfo<StoredRangeCase>& info) { return info.param.name; });
 
 struct SkillCase {
     int highscore;

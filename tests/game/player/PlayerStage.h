@@ -17,7 +17,7 @@
 #include "tests/game/fakes/FakeSocialPlatform.h"
 #include "tests/game/fakes/FakeWaveInfoService.h"
 #include "tests/game/fakes/RecordingAnalyticEvents.h"
-#include "tests/game/fakes/TempFolder.h"
+#include "support/TempFolder.h"
 #include "tests/game/fakes/TestStage.h"
 
 #include <memory>

@@ -15,7 +15,7 @@ namespace {
 struct MissingCase {
     const char* name;
     const char* pointer;  // what is taken out of tests/data/ui/ui.json
-    const char* message;
+    const char* message;  // "{file}" stands for the broken file's path
 };
 
 void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
@@ -41,7 +41,9 @@ TEST_P(MissingReference, StopsTheStartNamingWhatIsMissing) {
         engine::LoadScene(broken, file, UiCatalogue());
         ADD_FAILURE() << "the scene loaded";
     } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), c.message);
+        std::string message = c.message;
+        if (const auto at = message.find("{file}"); at != std::string::npos) message.replace(at, 6, file);
+        EXPECT_EQ(error.what(), message);
     }
     EXPECT_EQ(engine::Preferences::GetInt(AudioService::IsAudioMutedKey, -1), 1) << "the stored setting stays";
 }
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"ExplainOkay", "/objects/1/children/0/children/1/components/3/okayButton",
                     "UIGenericPanel on \"ExplainPanel\": okayButton is not set in the scene"},
         MissingCase{"PanelTween", "/objects/1/children/0/children/1/components/2",
-                    "UIGenericPanel on \"ExplainPanel\": a UITween beside it is not set in the scene"},
+                    "{file}: /objects/1/children/0/children/1/components/2: UIGenericPanel on \"ExplainPanel\" needs "
+                    "UITween on the same object, and the object has none"},
         MissingCase{"HintLabel", "/objects/1/children/0/children/3/components/1/leftText",
                     "UIControls on \"Controls\": leftText is not set in the scene"},
         MissingCase{"ButtonsTween", "/objects/1/children/1/children/3/components/1",

@@ -4,9 +4,9 @@
 // the service slots, and ticks on the game clock.
 #pragma once
 
-#include "../fakes/FakeSocialPlatform.h"
-#include "../fakes/RecordingAnalyticEvents.h"
-#include "../fakes/TempFolder.h"
+#include "game/fakes/FakeSocialPlatform.h"
+#include "game/fakes/RecordingAnalyticEvents.h"
+#include "support/TempFolder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
