@@ -83,6 +83,9 @@ public:
 
     // What to press now.
     Action Choose(AutoplayStage& stage, std::int64_t now);
+    // The first half of that: reads the character and the objects off the stage and returns
+    // where the character starts; Choose(start) then decides (benchmarks time the two apart).
+    Body Prepare(AutoplayStage& stage, std::int64_t now);
 
     // The situation of one tick, set directly (tests and benchmarks): the character's motion
     // and the objects; then Choose(start) decides as Choose(stage, now) does.
@@ -157,12 +160,15 @@ private:
     // Per tick k, the most the pickups still live after it can add.
     std::array<double, Horizon + 2> _rewardLeft{};
     std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
-    std::vector<float> _pickupSpeed;           // per pickup bit, its fastest sideways step
+    // Per pickup bit, two rows of Horizon + 2: for each tick k, the lowest and the highest
+    // x that the character's box can still meet it from, less and plus reach * k.
+    std::vector<float> _pickupReach;
     std::size_t _wallCount = 0;                // the walls the motion tracks contact with
     float _reachPerTick = 0;  // how far the character's box can move in a tick, at most
 
     // The walk's plans per depth of the tree, kept between ticks so walking allocates nothing.
     std::vector<std::vector<Entry>> _entries;
+
     std::vector<double> _scores;
     bool _stopHopeless = false;
     double _best = 0;  // the best score of a plan walked to its end so far
