@@ -15,6 +15,7 @@
 #include "game/movement/LateralMovement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -245,8 +246,6 @@ void AutoplayPlanner::PrepareTicks() {
     _obstacleStart[Horizon + 1] = static_cast<std::uint32_t>(_obstacles.size());
     _pickupStart[Horizon + 1] = static_cast<std::uint32_t>(_pickups.size());
 
-    // A pickup still live after tick k gives at most its reward at tick k + 1.
-    _rewardLeft.fill(0.0);
     _pickupMovers.clear();
     _pickupReach.clear();
     // The character's box moves at most _reachPerTick a tick, and a turn moves it by twice its
@@ -278,28 +277,28 @@ void AutoplayPlanner::PrepareTicks() {
             low[k] = std::min(low[k], x - along - room);
             high[k] = std::max(high[k], x + along + room);
         }
-        for (int k = 0; k < last; ++k)
-            _rewardLeft[static_cast<std::size_t>(k)] += m.reward * (1.0 - 0.4 * (k + 1) / Horizon);
+        (void)last;
     }
+    _allPickups = _pickupMovers.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupMovers.size()));
 }
 
-double AutoplayPlanner::Ceiling(const Run& run, int k) const {
+double AutoplayPlanner::Ceiling(Run& run, int k) const {
     // The room kept only shrinks, so the crowding already taken is the least there will be.
-    const double crowding = run.minGap < ComfortGap ? (ComfortGap - run.minGap) * 3.0 : 0.0;
-    return run.reward + _rewardLeft[static_cast<std::size_t>(k)] - crowding;
-}
-
-double AutoplayPlanner::NearCeiling(const Run& run, int k) const {
     const double crowding = run.minGap < ComfortGap ? (ComfortGap - run.minGap) * 3.0 : 0.0;
     double ceiling = run.reward - crowding;
     const float cx = CharacterBox(run.body).cx;
     const float travelled = _reachPerTick * static_cast<float>(k);
-    const std::size_t row = static_cast<std::size_t>(k);
-    for (std::size_t bit = 0; bit < _pickupMovers.size(); ++bit) {
-        if ((run.taken & (std::uint64_t{1} << bit)) != 0) continue;
+    const auto row = static_cast<std::size_t>(k);
+    // A pickup out of reach from here is out of reach from everywhere this path goes later, so
+    // it is struck off for the path (and the paths that branch off it) for good.
+    for (std::uint64_t left = _allPickups & ~(run.taken | run.outOfReach); left != 0; left &= left - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(left));
         const float* reach = &_pickupReach[bit * 2 * (Horizon + 2)];
-        // Out of reach on the left or the right of everywhere the pickup will be.
-        if (cx <= reach[row] + travelled || cx >= reach[Horizon + 2 + row] - travelled) continue;
+        if (cx <= reach[row] + travelled || cx >= reach[Horizon + 2 + row] - travelled) {
+            run.outOfReach |= std::uint64_t{1} << bit;
+            continue;
+        }
+        // Met at tick k + 1 at the earliest, which is worth the most.
         ceiling += _movers[_pickupMovers[bit]].reward * (1.0 - 0.4 * (k + 1) / Horizon);
     }
     return ceiling;
@@ -354,21 +353,13 @@ void AutoplayPlanner::Walk(Run run, int k, std::size_t depth) {
             Step(run.body, Action::None);
             if (!Meet(run, k)) return Finish(here, DeathAt(k), k);
             if (!_stopHopeless) continue;
-            const double ceiling = Ceiling(run, k);
-            if (Hopeless(ceiling, fewest)) return Finish(here, Lost);
-            // Pickups out of reach keep the cheap ceiling up: look closer.
-            if (Hopeless(ceiling - _rewardLeft[static_cast<std::size_t>(k)], fewest) &&
-                Hopeless(NearCeiling(run, k), fewest))
-                return Finish(here, Lost);
+            if (Hopeless(Ceiling(run, k), fewest)) return Finish(here, Lost);
         }
         if (k == Horizon) return FinishAlive(here, run);
 
         // Plans that cannot win any more leave before the paths part.
         if (_stopHopeless) {
-            // The close look only where pickups are all that keep a plan in the running.
-            double ceiling = Ceiling(run, k);
-            if (Hopeless(ceiling - _rewardLeft[static_cast<std::size_t>(k)], FewestPresses(here)))
-                ceiling = NearCeiling(run, k);
+            const double ceiling = Ceiling(run, k);
             for (Entry& e : here)
                 if (Hopeless(ceiling, _plans[e.plan].count)) {
                     _scores[e.plan] = Lost;

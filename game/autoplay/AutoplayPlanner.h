@@ -107,7 +107,8 @@ private:
     // One path of the walk: the motion so far and what it has met.
     struct Run {
         Body body;
-        std::uint64_t taken = 0;  // per pickup of the tick lists, whether this path has it
+        std::uint64_t taken = 0;       // per pickup of the tick lists, whether this path has it
+        std::uint64_t outOfReach = 0;  // pickups this path can no longer meet
         double reward = 0;
         float minGap = 0;
     };
@@ -134,9 +135,8 @@ private:
     void Finish(const std::vector<Entry>& entries, double score, int deathTick = 0);
     void FinishAlive(const std::vector<Entry>& entries, const Run& run);
     // The most a path alive after tick k can still score, before the cost of its presses.
-    double Ceiling(const Run& run, int k) const;
-    // The same, counting only the pickups this path has not taken and can still run to.
-    double NearCeiling(const Run& run, int k) const;
+    // Counts the pickups this path has not taken and can still run to; strikes off the rest.
+    double Ceiling(Run& run, int k) const;
     bool Hopeless(double ceiling, int presses) const;
     int FewestPresses(const std::vector<Entry>& entries) const;
 
@@ -157,8 +157,7 @@ private:
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
     bool _pickupsFit = true;  // at most 64 pickups: one bit each
-    // Per tick k, the most the pickups still live after it can add.
-    std::array<double, Horizon + 2> _rewardLeft{};
+    std::uint64_t _allPickups = 0;  // one bit per pickup
     std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
     // Per pickup bit, two rows of Horizon + 2: for each tick k, the lowest and the highest
     // x that the character's box can still meet it from, less and plus reach * k.
