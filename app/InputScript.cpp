@@ -1,7 +1,10 @@
 // The input-file parser. It stops at the first line it cannot read and says which line and what
-// it expected there: a replay that silently skipped a line would be a different game. Numbers
-// are read with std::from_chars, so the reading is the same in every locale and a float reads
-// back bit for bit as the shortest text the writer gave it.
+// it expected there: a replay that silently skipped a line would be a different game. A number
+// must be plain decimal ("-12.5e3": no sign of +, no hex, no inf or nan, which the C library
+// would also take), checked here first, so every build reads the same words; the C library then
+// converts it, correctly rounded on every platform we build for, so a float reads back bit for
+// bit as the shortest text the writer gave it. (The browser's library has no floating-point
+// from_chars; the program never sets a locale, so the decimal point is always '.'.)
 #include "app/InputScript.h"
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -135,18 +139,64 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
-// The whole word or nothing; a value beyond the type's range is no value.
+// -?digits[.digits][e[+-]digits], with digits on at least one side of the point.
+bool IsPlainDecimal(std::string_view word) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < word.size() && word[i] == '-') ++i;
+    std::size_t mantissa = digits();
+    if (i < word.size() && word[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+        ++i;
+        if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == word.size();
+}
+
+// A plain decimal converted by the C library. Too large for the type: none, and `overflowed`
+// says so; too small: the nearest value, zero or subnormal, as a float written out would be.
 template <typename T>
-bool ToNumber(std::string_view word, T& out) {
-    if (word.empty()) return false;
+bool ToFloating(std::string_view word, T& out, bool* overflowed = nullptr) {
+    if (!IsPlainDecimal(word)) return false;
+    const std::string text(word);
+    char* end = nullptr;
+    errno = 0;
     T value{};
-    const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (failure != std::errc{} || end != word.data() + word.size()) return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) return false;
+    if constexpr (std::is_same_v<T, float>)
+        value = std::strtof(text.c_str(), &end);
+    else
+        value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return false;
+    if (!std::isfinite(value)) {
+        if (overflowed) *overflowed = errno == ERANGE;
+        return false;
     }
     out = value;
     return true;
+}
+
+// The whole word or nothing; a value beyond the type's range is no value.
+template <typename T>
+bool ToNumber(std::string_view word, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return ToFloating(word, out);
+    } else {
+        if (word.empty()) return false;
+        T value{};
+        const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (failure != std::errc{} || end != word.data() + word.size()) return false;
+        out = value;
+        return true;
+    }
 }
 
 class LineReader {
@@ -214,8 +264,8 @@ public:
 private:
     static bool IsOutOfRangeNumber(std::string_view word) {
         double value = 0;
-        const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
-        return failure == std::errc::result_out_of_range && end == word.data() + word.size();
+        bool overflowed = false;
+        return !ToFloating(word, value, &overflowed) && overflowed;
     }
 
     const std::string& m_file;

@@ -164,8 +164,8 @@ void SdlBackend::FinishAudioStart() {
     m_audioStarting = false;
     if (!m_oggError.empty()) Log::Error("SDL_mixer cannot decode OGG: {}", m_oggError);
     if (!m_audioOpen) {
-        // A machine without a sound device is expected, not a fault: the game plays on
-        // silently, and the log's errors stay for what went wrong.
+        // A machine without a sound device is expected, not a fault: the game plays on silently,
+        // and the log's errors stay for what went wrong.
         Log::Info("No audio, playing silently: {}", m_audioError);
         m_waiting.clear();
         return;

@@ -1,5 +1,6 @@
 // The prover's search: winning states tick by tick backwards, as bit sets over the grid of x
-// (one set per direction and jump phase), then forwards from the starts for the room.
+// (one set per direction and jump phase); for a losing start, its ways forwards until none is
+// left, to name the tick and the ghosts that end it.
 //
 // Inside the walls a choice moves every state of one set by the same number of grid steps, so a
 // whole set moves with one shift; the few cells near a wall, where contacts turn the character
@@ -323,20 +324,22 @@ FairnessVerdict Prove(const CharacterMoves& moves, const WaveFormation& formatio
 
     std::vector<Word> win = search.Backwards();
 
-    // Starts: on the ground, between the walls, either way.
+    // Starts: anywhere between the walls, either way, on the ground or at any tick of a jump.
     bool firstLosing = true;
-    for (int dir = 0; dir < 2; ++dir)
-        for (int i = 0; i < grid.cells; ++i) {
-            if (grid.into[static_cast<std::size_t>(i)]) continue;
-            ++verdict.starts;
-            if (Test(search.At(win, 0, dir, 0), i)) continue;
-            ++verdict.losingStarts;
-            if (firstLosing) {
-                firstLosing = false;
-                verdict.losingStartX = grid.X(i);
-                verdict.losingStartRunsRight = dir == 1;
+    for (int p = 0; p < grid.phases; ++p)
+        for (int dir = 0; dir < 2; ++dir)
+            for (int i = 0; i < grid.cells; ++i) {
+                if (grid.into[static_cast<std::size_t>(i)]) continue;
+                ++verdict.starts;
+                if (Test(search.At(win, 0, dir, p), i)) continue;
+                ++verdict.losingStarts;
+                if (firstLosing) {
+                    firstLosing = false;
+                    verdict.losingStartX = grid.X(i);
+                    verdict.losingStartRunsRight = dir == 1;
+                    verdict.losingStartJumpTick = p;
+                }
             }
-        }
     verdict.passable = verdict.losingStarts == 0;
 
     // The room: the narrowest tick, counted in winning states the character can be in.
@@ -366,7 +369,7 @@ FairnessVerdict Prove(const CharacterMoves& moves, const WaveFormation& formatio
         std::vector<Word> ways(2 * search.Layer(), 0);
         const int startCell = static_cast<int>(std::lround((verdict.losingStartX - grid.X(0)) / grid.step));
         const int startDir = verdict.losingStartRunsRight ? 1 : 0;
-        Set(search.At(ways, 0, startDir, 0), startCell);
+        Set(search.At(ways, 0, startDir, verdict.losingStartJumpTick), startCell);
         std::vector<Word> unsafe(search.Stride()), one(search.Stride());
         // The last tick at which each obstacle ended one of the ways.
         std::vector<int> lastTouch(formation.obstacles.size(), -1);
@@ -426,8 +429,11 @@ std::vector<CharacterState> PlayChoices(const CharacterMoves& moves, float start
 
 std::string FairnessVerdict::Describe(const WaveFormation& wave) const {
     if (passable) return fmt::format("passable, room {} at tick {}", room, roomTick);
-    std::string text = fmt::format("unpassable: {} of {} starts lose; from x {:.2f} running {}, contact at tick {} with",
-                                   losingStarts, starts, losingStartX, losingStartRunsRight ? "right" : "left", contactTick);
+    const std::string where = losingStartJumpTick == 0 ? std::string("on the ground")
+                                                       : fmt::format("{} ticks into a jump", losingStartJumpTick);
+    std::string text = fmt::format("unpassable: {} of {} starts lose; from x {:.2f} running {} {}, contact at tick {} with",
+                                   losingStarts, starts, losingStartX, losingStartRunsRight ? "right" : "left", where,
+                                   contactTick);
     for (std::size_t o : formation) {
         const ObstacleTrack& track = wave.obstacles[o];
         const auto k = static_cast<std::size_t>(std::max(0, contactTick));

@@ -7,8 +7,8 @@
 // state wins at a tick when it touches nothing there and some choice leads to a winning state
 // at the next tick; every state alive at the formation's last tick wins.
 //
-// A wave is passable when every start wins: the character on the ground, at any x between the
-// walls, running either way, at the wave's first tick. For an unpassable wave the verdict
+// A wave is passable when every start wins: the character at any x between the walls, running
+// either way, on the ground or at any tick of a jump, at the wave's first tick. For an unpassable wave the verdict
 // names one losing start, the tick by which every way from it has touched an obstacle, and the
 // obstacles it touches then. The room of a passable wave is the fewest winning states at any
 // one of its ticks (out of every state the character has): the narrow place of the wave.
@@ -30,6 +30,7 @@ struct FairnessVerdict {
     // The first losing start and what ends it (when not passable).
     float losingStartX = 0;
     bool losingStartRunsRight = false;
+    int losingStartJumpTick = 0;         // 0: on the ground
     int contactTick = -1;                // formation tick (0 = the wave's first) of the contact
     // Indices of the obstacles that closed in on it: each ended one of its ways in the last
     // second before the contact.
@@ -43,7 +44,7 @@ struct FairnessVerdict {
     bool exactGrid = true;
 
     // One line for a log or a table: "passable, room 1234 at tick 456" or
-    // "unpassable: from x -1.20 running left, contact at tick 321 with Ghost (wave 7, y -2.55) ...".
+    // "unpassable: ... from x -1.20 running left on the ground, contact at tick 321 with Ghost (wave 7, ...".
     std::string Describe(const WaveFormation& formation) const;
 };
 

@@ -46,6 +46,8 @@ const LineCase kLines[] = {
     {"\t 7   down\tleft  # spaces, tabs and a comment \r", 7.0, Kind::Down, "", InputSide::Left, 0, {}, engine::Key::Left},
     {"8 key-down accept", 8.0, Kind::KeyDown, "", InputSide::Left, 0, {}, engine::Key::Accept},
     {"8.5 key-up escape", 8.5, Kind::KeyUp, "", InputSide::Left, 0, {}, engine::Key::Escape},
+    {".5 touch-move 3 1e-45 -2.5E+2", 0.5, Kind::TouchMove, "", InputSide::Left, 3, {1e-45f, -250.0f}, engine::Key::Left},
+    {"9. touch-end 0 5. .25", 9.0, Kind::TouchEnd, "", InputSide::Left, 0, {5.0f, 0.25f}, engine::Key::Left},
 };
 
 class InputScriptLines : public ::testing::TestWithParam<LineCase> {};
@@ -140,6 +142,11 @@ const BadCase kBad[] = {
      "input.txt:1: expected an x position in pixels from -1000000 to 1000000, found \"2000000\""},
     {"PositionInfinite", "1 touch-end 0 inf 0", "input.txt:1: expected an x position in pixels, found \"inf\""},
     {"PositionHex", "1 touch-end 0 0x10 0", "input.txt:1: expected an x position in pixels, found \"0x10\""},
+    {"PositionWithPlus", "1 touch-end 0 +5 0", "input.txt:1: expected an x position in pixels, found \"+5\""},
+    {"PositionJustAPoint", "1 touch-end 0 . 0", "input.txt:1: expected an x position in pixels, found \".\""},
+    {"PositionBareExponent", "1 touch-end 0 5e 0", "input.txt:1: expected an x position in pixels, found \"5e\""},
+    {"TimeHexFloat", "0x1p3 down left", "input.txt:1: expected a time in seconds (0 to 86400), found \"0x1p3\""},
+    {"TimeWithSpaceInside", "1,5 down left", "input.txt:1: expected a time in seconds (0 to 86400), found \"1,5\""},
     {"FingerBeyondAnInt", "1 touch-begin 99999999999999999999 0 0",
      "input.txt:1: expected a finger number (0 or more), found \"99999999999999999999\""},
     {"ScreenTooSmall", "1 screen 15 960", "input.txt:1: expected a width in pixels (16 to 16384), found \"15\""},

@@ -543,8 +543,8 @@ def main(argv: list[str]) -> int:
         if fair_lines:
             lines += ["## Fair waves", "",
                       "The fairness prover plays each wave's real ghosts against every choice of the player at every "
-                      "tick (nothing, turn, jump, or both), from every start on the ground between the walls, either "
-                      "way. A wave is passable when every start has a way through. Its room is the fewest winning "
+                      "tick (nothing, turn, jump, or both), from every start between the walls, either way, on the "
+                      "ground or at any tick of a jump. A wave is passable when every start has a way through. Its room is the fewest winning "
                       "states (x on a grid of 1/300, direction, jump phase) at any one tick, out of every state the "
                       "character can be in; the tightest passable wave is the one with the least.",
                       "", *fair_lines, ""]

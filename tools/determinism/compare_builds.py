@@ -12,6 +12,9 @@ from what they see of the stage, so a pumpkin one float step off shows there lon
 changes a score. It prints, for every pair of builds, how many seeds were compared and how many
 differed (in the report, or in the recording only), and the first differing seeds.
 
+A PATH ending in .js is the browser build (build/web-build/murkhollow.js), run under node. Its
+files live in the program's memory, so only its report is compared, never its recording.
+
     tools/determinism/compare_builds.py --seeds 1000 --seconds 90 \\
         gcc=build/release/murkhollow clang=build/clang/murkhollow
 
@@ -31,18 +34,26 @@ import tempfile
 from pathlib import Path
 
 
-def play(binary: str, seed: int, seconds: float, kind: str) -> tuple[str, str]:
-    """One run: (hash of the report, hash of the recording)."""
+def play(binary: str, seed: int, seconds: float, kind: str) -> tuple[str, str | None]:
+    """One run: (hash of the report, hash of the recording, or None for the browser build)."""
+    in_node = binary.endswith(".js")
     with tempfile.TemporaryDirectory(prefix="murk-compare-") as folder:
         record = Path(folder) / "run.rec"
         env = dict(os.environ, MURK_AUTOPLAY_KIND=kind, SDL_AUDIODRIVER="dummy")
-        done = subprocess.run(
-            [binary, "--headless", "--autoplay", "--no-analytics", "--seed", str(seed), "--quit-after", str(seconds),
-             "--data-dir", str(Path(folder) / "data"), "--record", str(record), "--report", "-"],
-            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600, check=False)
+        # Under node the program finds its data package beside it, by a relative path, and must
+        # read it from the disk rather than fetch it.
+        command = ["node", "--no-experimental-fetch", Path(binary).name] if in_node else [binary]
+        command += ["--headless", "--autoplay", "--no-analytics", "--seed", str(seed), "--quit-after", str(seconds),
+                    "--report", "-"]
+        if not in_node:
+            command += ["--data-dir", str(Path(folder) / "data"), "--record", str(record)]
+        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600,
+                              check=False, cwd=Path(binary).parent if in_node else None)
         if done.returncode != 0:
             raise RuntimeError(f"{binary} --seed {seed} ended with status {done.returncode}")
-        return hashlib.sha256(done.stdout).hexdigest(), hashlib.sha256(record.read_bytes()).hexdigest()
+        report = done.stdout[done.stdout.index(b"{"):] if b"{" in done.stdout else done.stdout
+        recording = None if in_node else hashlib.sha256(record.read_bytes()).hexdigest()
+        return hashlib.sha256(report).hexdigest(), recording
 
 
 def main() -> int:
@@ -73,11 +84,14 @@ def main() -> int:
     differed = False
     for a, b in itertools.combinations(builds, 2):
         in_report = [s for s in seeds if results[a][s][0] != results[b][s][0]]
-        in_record = [s for s in seeds if results[a][s][0] == results[b][s][0] and results[a][s][1] != results[b][s][1]]
+        in_record = [s for s in seeds if results[a][s][0] == results[b][s][0] and None not in (results[a][s][1], results[b][s][1])
+                     and results[a][s][1] != results[b][s][1]]
         same = len(seeds) - len(in_report) - len(in_record)
         first = sorted(in_report + in_record)[:8]
         differed |= bool(first)
-        print(f"{a + ' vs ' + b:<32} {len(seeds):>9} {same:>6} {len(in_report):>15} {len(in_record):>15}  "
+        only_report = None in (results[a][seeds[0]][1], results[b][seeds[0]][1])
+        print(f"{a + ' vs ' + b:<32} {len(seeds):>9} {same:>6} {len(in_report):>15} "
+              f"{'(not compared)' if only_report else len(in_record):>15}  "
               f"{' '.join(map(str, first)) or '-'}")
     return 1 if differed else 0
 

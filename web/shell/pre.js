@@ -9,6 +9,13 @@ Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   // The program chooses its data folder as on the desktop: $XDG_DATA_HOME/murkhollow.
   ENV.XDG_DATA_HOME = murkSaveRoot;
+  // Under node the shell's MURK_ variables reach the program, as on the desktop
+  // (MURK_AUTOPLAY_KIND=random for the random presser).
+  if (!murkPage && typeof process === 'object' && process.env) {
+    Object.keys(process.env).forEach(function (name) {
+      if (name.indexOf('MURK_') === 0) ENV[name] = process.env[name];
+    });
+  }
   FS.mkdir(murkSaveRoot);
   if (typeof indexedDB === 'undefined') return;
   FS.mount(IDBFS, {}, murkSaveRoot);

@@ -210,16 +210,32 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) 
     std::uniform_int_distribution<int> microseconds(0, 4000);
     int lastVersion = 0;
     for (int round = 0; round < 30; ++round) {
+        // The child says when its first save is done, so the kill lands among saves however slow
+        // the machine (a sanitizer build on a busy one takes longer than the moments drawn here).
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(saved[0]);
             Preferences::Open(folder);
             for (int version = Preferences::GetInt("Version") + 1;; ++version) {
                 for (int k = 0; k < Keys; ++k) Preferences::SetInt(key(k), version);
                 Preferences::SetInt("Version", version);
                 if (!Preferences::Save()) _exit(3);
+                if (saved[1] >= 0) {
+                    const char done = 1;
+                    if (::write(saved[1], &done, 1) != 1) _exit(4);
+                    ::close(saved[1]);
+                    saved[1] = -1;
+                }
             }
         }
+        ::close(saved[1]);
+        char done = 0;
+        const ssize_t heard = ::read(saved[0], &done, 1);
+        ::close(saved[0]);
+        ASSERT_EQ(heard, 1) << "the saving child ended before its first save";
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;

@@ -15,6 +15,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Animator.h"
+#include "engine/runtime/Session.h"
 #include "engine/scene/Scene.h"
 #include "game/character/MainCharacterBehaviour.h"
 #include "game/movement/JumpMovement.h"
@@ -82,22 +83,18 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// A clean clock, queue, input and random sequence for every test.
+// A fresh engine session (seed 1) on a portrait screen for every test; first in, last out.
 class EngineReset {
 public:
-    EngineReset() {
-        engine::Time::Reset();
-        engine::MainThread::Clear();
-        engine::Input::Clear();
-        engine::Random::Seed(1);
-        engine::Screen::SetSize(1080, 1920);
+    EngineReset() { engine::Screen::SetSize(1080, 1920); }
+
+private:
+    static engine::SessionSettings Settings() {
+        engine::SessionSettings settings;
+        settings.seed = 1;
+        return settings;
     }
-    ~EngineReset() {
-        engine::Input::Clear();
-        engine::MainThread::Clear();
-    }
-    EngineReset(const EngineReset&) = delete;
-    EngineReset& operator=(const EngineReset&) = delete;
+    const engine::Session m_session{Settings()};
 };
 
 // One tick as the loop runs it: input first, then the scene.

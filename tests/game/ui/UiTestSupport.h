@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentCatalogue.h"
+#include "engine/runtime/Session.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
@@ -54,22 +55,17 @@ inline const engine::ComponentCatalogue& UiCatalogue() {
 
 class UiTest : public ::testing::Test {
 protected:
-    UiTest() {
-        engine::Time::Reset();
-        engine::MainThread::Clear();
-        engine::Input::Clear();
-        engine::Links::Clear();
-        engine::Screen::SetSize(1080, 1920);
-        engine::Assets::SetRoot(MURK_SOURCE_ASSETS);
-        engine::Preferences::Open(folder.Path());
-    }
+    UiTest() { engine::Screen::SetSize(1080, 1920); }
     ~UiTest() override {
         CloseScene();
-        engine::Preferences::Close();
         ServiceLocator<IAudioService>::Service = nullptr;
         ServiceLocator<IAnalyticEvents>::Service = nullptr;
-        engine::MainThread::Clear();
-        engine::Links::Clear();
+    }
+    static engine::SessionSettings Settings(const TempFolder& data) {
+        engine::SessionSettings settings;
+        settings.assetsFolder = MURK_SOURCE_ASSETS;
+        settings.dataFolder = data.Path();
+        return settings;
     }
 
     // Loads the scene, then composes it as the game's root does: the audio service and the
@@ -122,6 +118,8 @@ protected:
     }
 
     TempFolder folder;
+    // A fresh session whose preferences store lives in folder; it ends after the scene.
+    const engine::Session session{Settings(folder)};
     FakeSocialPlatform social;
     RecordingAnalyticEvents analytics;
     std::unique_ptr<engine::Scene> scene;

@@ -1,0 +1,224 @@
+// The real program, headless, on a data folder that stops taking data: a full disk (a small
+// memory file system filled to the last byte) and a read-only one. The game plays on, says once
+// per store what it could not save, and loses nothing saved before. Mounting needs root (as CI
+// runs); elsewhere these tests are skipped.
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+struct GameRun {
+    int status = -1;
+    std::string log;
+    nlohmann::json report;
+};
+
+// What a player keeps in the data folder, read the way a next start reads it.
+struct Kept {
+    std::string preferences;
+    std::vector<std::string> events;
+    long long scores = -1;
+    std::string integrity;
+};
+
+// The stores' own words for a save that did not happen.
+const char* const kSaveFailures[] = {"preferences: could not save", "Analytics: could not write an event",
+                                     "Leaderboard: the score could not be stored"};
+
+class SaveFaultScenario : public ::testing::Test {
+protected:
+    SaveFaultScenario() {
+        char pattern[] = "/tmp/murk-save-fault-XXXXXX";
+        if (!mkdtemp(pattern)) ADD_FAILURE() << "no temporary folder";
+        folder = pattern;
+        data = folder / "data";
+        fs::create_directories(data);
+    }
+    ~SaveFaultScenario() override {
+        if (mounted && ::umount(data.c_str()) != 0) ::umount2(data.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // A memory file system of `size` bytes as the data folder; false where mounting is not allowed.
+    bool MountSmallDisk(const char* size) {
+        const std::string options = std::string("size=") + size + ",mode=0755";
+        mounted = ::mount("tmpfs", data.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        return mounted;
+    }
+
+    GameRun Play(int seed, const char* seconds, const std::string& name) {
+        const fs::path log = folder / (name + ".log");
+        const fs::path report = folder / (name + ".json");
+        std::vector<std::string> args = {MURK_BINARY, "--headless", "--autoplay", "--seed", std::to_string(seed),
+                                         "--quit-after", seconds, "--data-dir", data.string(), "--report",
+                                         report.string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // The random presser ends its games quickly: many saves in little game time.
+        std::vector<std::string> variables = {"MURK_AUTOPLAY_KIND=random", "SDL_AUDIODRIVER=dummy"};
+        for (char** variable = environ; *variable; ++variable)
+            if (std::strncmp(*variable, "MURK_AUTOPLAY_KIND=", 19) != 0) variables.emplace_back(*variable);
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        GameRun run;
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return run;
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.log = ReadFile(log);
+        if (fs::exists(report)) run.report = nlohmann::json::parse(ReadFile(report));
+        return run;
+    }
+
+    Kept Read() const {
+        Kept kept;
+        kept.preferences = ReadFile(data / "preferences.json");
+        kept.events = Lines(ReadFile(data / "analytics" / "events.jsonl"));
+        sqlite3* db = nullptr;
+        const std::string file = (data / "leaderboard.sqlite").string();
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            for (const char* sql : {"PRAGMA integrity_check", "SELECT count(*) FROM scores"}) {
+                sqlite3_stmt* statement = nullptr;
+                if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+                    sqlite3_step(statement) == SQLITE_ROW) {
+                    if (sql[0] == 'P') kept.integrity = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                    else kept.scores = sqlite3_column_int64(statement, 0);
+                }
+                sqlite3_finalize(statement);
+            }
+        }
+        sqlite3_close(db);
+        return kept;
+    }
+
+    // The game went on: it exited as normal, played games, and said each failure at most once.
+    static void ExpectPlayedOnSayingEachFailureOnce(const GameRun& run, int& failuresSaid) {
+        EXPECT_EQ(run.status, 0) << run.log;
+        ASSERT_TRUE(run.report.is_object()) << run.log;
+        EXPECT_GE(run.report.at("games").size(), 2u) << "the games go on";
+        failuresSaid = 0;
+        for (const char* failure : kSaveFailures) {
+            EXPECT_LE(Count(run.log, failure), 1) << failure << " said more than once:\n" << run.log;
+            failuresSaid += Count(run.log, failure);
+        }
+    }
+
+    fs::path folder;
+    fs::path data;
+    bool mounted = false;
+};
+
+TEST_F(SaveFaultScenario, OnAFullDiskTheGameGoesOnSaysOnceAndLosesNothingSaved) {
+    if (!MountSmallDisk("64k")) GTEST_SKIP() << "cannot mount a small disk here: " << std::strerror(errno);
+    const GameRun first = Play(5, "120", "first");
+    ASSERT_EQ(first.status, 0) << first.log;
+    const Kept before = Read();
+    ASSERT_FALSE(before.preferences.empty());
+    ASSERT_GT(before.scores, 0);
+
+    {
+        // Every byte left taken, down to the last page.
+        std::ofstream filler(data / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    for (int i = 0; i < 64; ++i) std::ofstream(data / ("small-" + std::to_string(i))) << 'x';
+
+    const GameRun full = Play(6, "300", "full");
+    int failuresSaid = 0;
+    ExpectPlayedOnSayingEachFailureOnce(full, failuresSaid);
+    EXPECT_GE(failuresSaid, 1) << "the player is told what could not be saved:\n" << full.log;
+
+    const Kept after = Read();
+    EXPECT_TRUE(nlohmann::json::accept(after.preferences)) << after.preferences;
+    EXPECT_EQ(after.integrity, "ok");
+    EXPECT_GE(after.scores, before.scores);
+    ASSERT_GE(after.events.size(), before.events.size());
+    EXPECT_TRUE(std::equal(before.events.begin(), before.events.end(), after.events.begin()));
+    for (const std::string& line : after.events) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+
+    // With room again, the next game saves.
+    fs::remove(data / "filler");
+    const GameRun again = Play(7, "120", "again");
+    EXPECT_EQ(again.status, 0) << again.log;
+    for (const char* failure : kSaveFailures) EXPECT_EQ(Count(again.log, failure), 0) << again.log;
+    EXPECT_GT(Read().scores, after.scores);
+}
+
+TEST_F(SaveFaultScenario, InAReadOnlyFolderTheGameGoesOnSaysOnceAndChangesNothing) {
+    if (!MountSmallDisk("1m")) GTEST_SKIP() << "cannot mount a small disk here: " << std::strerror(errno);
+    const GameRun first = Play(8, "120", "first");
+    ASSERT_EQ(first.status, 0) << first.log;
+    std::map<fs::path, std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        if (entry.is_regular_file()) before[entry.path()] = ReadFile(entry.path());
+    ASSERT_TRUE(before.count(data / "preferences.json"));
+    ASSERT_EQ(::mount("tmpfs", data.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+
+    const GameRun readOnly = Play(9, "300", "read-only");
+    int failuresSaid = 0;
+    ExpectPlayedOnSayingEachFailureOnce(readOnly, failuresSaid);
+    EXPECT_EQ(Count(readOnly.log, "preferences: could not save"), 1) << readOnly.log;
+
+    std::map<fs::path, std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        if (entry.is_regular_file()) after[entry.path()] = ReadFile(entry.path());
+    EXPECT_EQ(after, before) << "nothing in the folder changed";
+}
+
+}  // namespace
