@@ -35,6 +35,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
+    operator const std::filesystem::path&() const { return m_path; }  // NOLINT: a folder is its path
     std::filesystem::path operator/(const std::filesystem::path& relative) const { return m_path / relative; }
 
 private:

@@ -2,6 +2,7 @@
 // it cannot understand reads as defaults with one error line and is kept aside, never written
 // over; and a save killed at any moment leaves the old file or the new one, whole.
 #include "support/CoreTest.h"
+#include "support/TempFolder.h"
 
 #include "engine/platform/Preferences.h"
 
@@ -34,18 +35,8 @@ using ::testing::IsEmpty;
 
 class PreferencesTest : public testing::CoreTest {
 protected:
-    PreferencesTest() {
-        char pattern[] = "/tmp/murk-preferences-XXXXXX";
-        if (!mkdtemp(pattern)) ADD_FAILURE() << "no temporary folder";
-        folder = pattern;
-        file = folder / "preferences.json";
-    }
-    ~PreferencesTest() override {
-        Preferences::Close();
-        std::error_code ignored;
-        fs::permissions(file, fs::perms::owner_all, ignored);
-        fs::remove_all(folder, ignored);
-    }
+    // The store is closed before its folder goes.
+    ~PreferencesTest() override { Preferences::Close(); }
 
     void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string Read(const fs::path& path) {
@@ -60,8 +51,8 @@ protected:
         return path;
     }
 
-    fs::path folder;
-    fs::path file;
+    murk::testing::TempFolder folder{"murk-preferences"};
+    fs::path file = folder / "preferences.json";
 };
 
 TEST_F(PreferencesTest, WhatIsSavedReadsBackAsOneJsonObjectOfIntegers) {
