@@ -4,6 +4,7 @@
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SoftwareScreenshot.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/data/Assets.h"
 #include "engine/platform/Screen.h"
 
@@ -134,6 +135,11 @@ void SdlBackend::CloseGamepad(SDL_JoystickID instance, InputFrame& input) {
 
 void SdlBackend::StartAudio() {
     m_audioStarting = true;
+    if constexpr (!ThreadsAvailable) {
+        OpenAudio();
+        m_audioStarted.store(true, std::memory_order_release);
+        return;
+    }
     m_audioStart = std::thread([this] {
         OpenAudio();
         m_audioStarted.store(true, std::memory_order_release);
@@ -160,7 +166,7 @@ void SdlBackend::OpenAudio() {
 
 void SdlBackend::FinishAudioStart() {
     if (!m_audioStarting) return;
-    m_audioStart.join();
+    if (m_audioStart.joinable()) m_audioStart.join();
     m_audioStarting = false;
     if (!m_oggError.empty()) Log::Error("SDL_mixer cannot decode OGG: {}", m_oggError);
     if (!m_audioOpen) {
@@ -189,7 +195,7 @@ SdlBackend::~SdlBackend() {
     HideWindow();
     Log::Info("Window closed");
     if (m_audioStarting) {
-        m_audioStart.join();
+        if (m_audioStart.joinable()) m_audioStart.join();
         m_audioStarting = false;
     }
     // Closing the mixer waits for its device to finish a buffer or two: that wait runs beside
@@ -201,10 +207,12 @@ SdlBackend::~SdlBackend() {
         if (m_music) Mix_FreeMusic(m_music);
         for (auto& [path, chunk] : m_chunks)
             if (chunk) Mix_FreeChunk(chunk);
-        closeAudio = std::thread([] {
+        const auto close = [] {
             Mix_CloseAudio();
             Mix_Quit();
-        });
+        };
+        if constexpr (ThreadsAvailable) closeAudio = std::thread(close);
+        else close();
     }
     m_drawing.reset();  // its textures belong to the renderer
     if (m_renderer) SDL_DestroyRenderer(m_renderer);

@@ -31,7 +31,8 @@ class SavesTests(unittest.TestCase):
         return report["highscore"], report["coins"]
 
     def test_best_score_and_coins_survive_a_reload_and_a_lost_server(self):
-        played = ["--autoplay", "--seed", "4", "--quit-after", "240"]
+        # A seed on which the bot's first game ends, leaving a best score and coins.
+        played = ["--autoplay", "--seed", "1", "--quit-after", "300"]
         desktop = json.loads(page.run_desktop(played + ["--report", "-"], self.work))
         self.assertGreater(desktop["highscore"], 0, "the bot's game should leave a best score to keep")
         self.assertGreater(desktop["coins"], 0, "the bot's game should leave coins to keep")
