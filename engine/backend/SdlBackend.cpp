@@ -4,6 +4,7 @@
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SoftwareScreenshot.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/data/Assets.h"
 #include "engine/platform/Screen.h"
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int MixerChannels = 16;
 constexpr Uint32 HiddenFrameMs = 50;
+// 512 samples at 44.1 kHz: a sound starts within 12 ms of its press (2048 took 46 ms), and
+// closing the mixer waits as little.
+constexpr int MixerBufferSamples = 512;
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -31,7 +35,7 @@ int MixVolume(float volume) {
 std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::string& error) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     if (!backend->OpenWindow(width, height, error)) return nullptr;
-    backend->OpenAudio();
+    backend->StartAudio();
     return backend;
 }
 
@@ -75,15 +79,6 @@ bool SdlBackend::OpenWindow(int width, int height, std::string& error) {
     if (!m_window) {
         error = std::string("SDL cannot open a window: ") + SDL_GetError();
         return false;
-    }
-
-    const std::string icon = Assets::FullPath("icons/murkhollow-256.png");
-    std::error_code ignored;
-    if (std::filesystem::exists(icon, ignored)) {
-        if (SDL_Surface* surface = IMG_Load(icon.c_str())) {
-            SDL_SetWindowIcon(m_window, surface);
-            SDL_FreeSurface(surface);
-        }
     }
 
     m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -138,38 +133,95 @@ void SdlBackend::CloseGamepad(SDL_JoystickID instance, InputFrame& input) {
     m_gamepads.erase(found);
 }
 
+void SdlBackend::StartAudio() {
+    m_audioStarting = true;
+    if constexpr (!ThreadsAvailable) {
+        OpenAudio();
+        m_audioStarted.store(true, std::memory_order_release);
+        return;
+    }
+    m_audioStart = std::thread([this] {
+        OpenAudio();
+        m_audioStarted.store(true, std::memory_order_release);
+    });
+}
+
 void SdlBackend::OpenAudio() {
-    // A machine without a sound device is expected, not a fault: the game plays on silently,
-    // and the log's errors stay for what went wrong.
+    // Nothing else touches SDL's audio or the mixer until this thread is joined; what goes
+    // wrong is kept for the main thread's log.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info("No audio, playing silently: {}", SDL_GetError());
+        m_audioError = SDL_GetError();
         return;
     }
     // Without the OGG decoder only the music is lost; the game still runs.
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Error("SDL_mixer cannot decode OGG: {}", Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Log::Info("No audio, playing silently: {}", Mix_GetError());
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) m_oggError = Mix_GetError();
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, MixerBufferSamples) != 0) {
+        m_audioError = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     m_audioOpen = true;
+}
+
+void SdlBackend::FinishAudioStart() {
+    if (!m_audioStarting) return;
+    if (m_audioStart.joinable()) m_audioStart.join();
+    m_audioStarting = false;
+    if (!m_oggError.empty()) Log::Error("SDL_mixer cannot decode OGG: {}", m_oggError);
+    if (!m_audioOpen) {
+        // A machine without a sound device is expected, not a fault: the game plays on silently,
+        // and the log's errors stay for what went wrong.
+        Log::Info("No audio, playing silently: {}", m_audioError);
+        m_waiting.clear();
+        return;
+    }
     m_channelHandles.assign(static_cast<std::size_t>(Mix_AllocateChannels(MixerChannels)), -1);
+    // What was asked for meanwhile, in order; a sound's moment has passed, music goes on.
+    std::vector<Waiting> waiting;
+    waiting.swap(m_waiting);
+    for (const Waiting& w : waiting)
+        if (w.loop) StartClip(w.path, w.loop, w.volume, w.handle);
+}
+
+void SdlBackend::WaitForAudio() { FinishAudioStart(); }
+
+void SdlBackend::HideWindow() {
+    // The window goes first: what is left to close (the audio) is no longer on screen.
+    if (m_window) SDL_HideWindow(m_window);
 }
 
 SdlBackend::~SdlBackend() {
+    HideWindow();
+    Log::Info("Window closed");
+    if (m_audioStarting) {
+        if (m_audioStart.joinable()) m_audioStart.join();
+        m_audioStarting = false;
+    }
+    // Closing the mixer waits for its device to finish a buffer or two: that wait runs beside
+    // taking the window down, not after it.
+    std::thread closeAudio;
     if (m_audioOpen) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (m_music) Mix_FreeMusic(m_music);
         for (auto& [path, chunk] : m_chunks)
             if (chunk) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
+        const auto close = [] {
+            Mix_CloseAudio();
+            Mix_Quit();
+        };
+        if constexpr (ThreadsAvailable) closeAudio = std::thread(close);
+        else close();
     }
-    for (auto& [instance, pad] : m_gamepads) SDL_GameControllerClose(pad);
-    m_gamepads.clear();
     m_drawing.reset();  // its textures belong to the renderer
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_window) SDL_DestroyWindow(m_window);
+    m_renderer = nullptr;
+    m_window = nullptr;
+    for (auto& [instance, pad] : m_gamepads) SDL_GameControllerClose(pad);
+    m_gamepads.clear();
+    if (closeAudio.joinable()) closeAudio.join();
     SDL_Quit();
 }
 
@@ -330,6 +382,20 @@ void SdlBackend::Present(const DrawList& frame) {
     }
     m_drawing->Draw(frame);
     SDL_RenderPresent(m_renderer);
+    if (!m_shownFirstFrame) {
+        m_shownFirstFrame = true;
+        Log::Info("First frame shown");
+        // The task bar's picture is not part of the first frame: it is decoded after it.
+        const std::string icon = Assets::FullPath("icons/murkhollow-256.png");
+        std::error_code ignored;
+        if (std::filesystem::exists(icon, ignored)) {
+            if (SDL_Surface* surface = IMG_Load(icon.c_str())) {
+                SDL_SetWindowIcon(m_window, surface);
+                SDL_FreeSurface(surface);
+            }
+        }
+    }
+    if (m_audioStarting && m_audioStarted.load(std::memory_order_acquire)) FinishAudioStart();
     if (!m_vsync) {
         // Without vsync nothing holds the loop back: rest until a 60th of a second has passed
         // since the last frame, so a software-rendered window does not burn a core.
@@ -401,8 +467,37 @@ int SdlBackend::MixerChannel(int handle) const {
 }
 
 int SdlBackend::PlayClip(const AudioClip& clip, bool loop, float volume) {
+    if (m_audioStarting) {
+        // Not open yet: kept, under the handle it will play under.
+        const int handle = m_nextHandle++;
+        m_waiting.push_back({handle, clip.path, loop, std::clamp(volume, 0.0f, 1.0f)});
+        return handle;
+    }
     if (!m_audioOpen) return -1;
-    Mix_Chunk* chunk = Chunk(clip.path);
+    const int handle = StartClip(clip.path, loop, volume, m_nextHandle);
+    if (handle >= 0) ++m_nextHandle;
+    return handle;
+}
+
+int SdlBackend::StartClip(const std::string& path, bool loop, float volume, int handle) {
+    if (loop && m_musicHandle < 0) {
+        if (m_music) Mix_FreeMusic(m_music);
+        const std::string full = Assets::FullPath(path);
+        m_music = Mix_LoadMUS(full.c_str());
+        if (!m_music) {
+            Log::Error("Cannot load clip '{}': {}", full, Mix_GetError());
+            return -1;
+        }
+        // The volume goes first, so a quiet clip never starts with a blip at full volume.
+        Mix_VolumeMusic(MixVolume(volume));
+        if (Mix_PlayMusic(m_music, -1) != 0) {
+            Log::Error("Cannot play clip '{}': {}", path, Mix_GetError());
+            return -1;
+        }
+        m_musicHandle = handle;
+        return handle;
+    }
+    Mix_Chunk* chunk = Chunk(path);
     if (!chunk) return -1;
     int channel = -1;
     for (std::size_t ch = 0; ch < m_channelHandles.size() && channel < 0; ++ch)
@@ -414,24 +509,36 @@ int SdlBackend::PlayClip(const AudioClip& clip, bool loop, float volume) {
                                 -1);
         if (channel >= static_cast<int>(m_channelHandles.size())) return -1;
     }
-    // The volume goes first, so a quiet clip never starts with a blip at full volume.
     Mix_Volume(channel, MixVolume(volume));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        Log::Error("Cannot play clip '{}': {}", clip.path, Mix_GetError());
+        Log::Error("Cannot play clip '{}': {}", path, Mix_GetError());
         return -1;
     }
-    const int handle = m_nextHandle++;
     m_channelHandles[static_cast<std::size_t>(channel)] = handle;
     return handle;
 }
 
 void SdlBackend::SetChannelVolume(int handle, float volume) {
+    if (handle < 0) return;
+    for (Waiting& w : m_waiting)
+        if (w.handle == handle) w.volume = std::clamp(volume, 0.0f, 1.0f);
+    if (handle == m_musicHandle) {
+        Mix_VolumeMusic(MixVolume(volume));
+        return;
+    }
     // Mix_Volume(-1, ...) would set every channel: a stale handle must reach none.
     const int channel = MixerChannel(handle);
     if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
 void SdlBackend::StopChannel(int handle) {
+    if (handle < 0) return;
+    std::erase_if(m_waiting, [handle](const Waiting& w) { return w.handle == handle; });
+    if (handle == m_musicHandle) {
+        Mix_HaltMusic();
+        m_musicHandle = -1;
+        return;
+    }
     const int channel = MixerChannel(handle);
     if (channel >= 0) {
         Mix_HaltChannel(channel);

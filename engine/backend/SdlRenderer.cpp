@@ -2,6 +2,7 @@
 #include "engine/backend/SdlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/data/Assets.h"
 
 #include <SDL.h>
@@ -9,6 +10,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <functional>
 
@@ -48,7 +51,9 @@ bool SameSprite(const DrawSprite& a, const DrawSprite& b) {
 // Whether a surface has no pixel that is not fully opaque (a surface without alpha has none).
 bool IsOpaque(SDL_Surface* surface) {
     if (!surface->format->Amask) return true;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return false;
     bool opaque = true;
     SDL_LockSurface(argb);
@@ -61,7 +66,7 @@ bool IsOpaque(SDL_Surface* surface) {
             }
     }
     SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    if (argb != surface) SDL_FreeSurface(argb);
     return opaque;
 }
 
@@ -77,7 +82,7 @@ std::size_t SdlRenderer::TextKeyHash::operator()(const TextKeyView& key) const {
 
 std::size_t SdlRenderer::FontKeyHash::operator()(const FontKey& key) const {
     std::size_t seed = std::hash<std::string>{}(key.path);
-    CombineHash(seed, std::hash<int>{}(key.pixelSize * 2 + (key.bold ? 1 : 0)));
+    CombineHash(seed, std::hash<int>{}(key.bold ? 1 : 0));
     return seed;
 }
 
@@ -175,6 +180,7 @@ void SdlRenderer::ComposeBackdrop(const DrawList& frame, std::size_t count) {
 
 void SdlRenderer::Draw(const DrawList& frame) {
     ++m_frame;
+    if (m_frame == 1 || m_frame % 60 == 0) DecodeNewSprites(frame);
     const std::size_t composed = m_options.forWindow ? UseBackdrop(frame) : 0;
     if (composed > 0) {
         // The picture covers the whole window: it stands for the clear as well.
@@ -263,26 +269,77 @@ void SdlRenderer::DrawOne(const DrawText& text) {
     SDL_RenderCopyF(m_renderer, entry->texture, nullptr, &dst);
 }
 
-const SdlRenderer::SpriteEntry* SdlRenderer::SpriteTexture(const std::string& path) {
-    auto found = m_sprites.find(path);
-    if (found != m_sprites.end()) return found->second.texture ? &found->second : nullptr;
-    EnsureImageLoaders();
-    const std::string full = Assets::FullPath(path);
+SdlRenderer::Decoded SdlRenderer::Decode(const std::string& path, bool forWindow) {
+    Decoded decoded;
+    decoded.full = Assets::FullPath(path);
+    SDL_Surface* loaded = IMG_Load(decoded.full.c_str());
+    if (!loaded) {
+        decoded.error = IMG_GetError();
+        return decoded;
+    }
+    // For the window, in its textures' own layout already, so the upload copies without
+    // converting; the screenshots' renderer takes the picture as it was read, as it always has.
+    decoded.surface = forWindow && loaded->format->Amask ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)
+                                                         : loaded;
+    if (decoded.surface != loaded) SDL_FreeSurface(loaded);
+    if (!decoded.surface) {
+        decoded.error = SDL_GetError();
+        return decoded;
+    }
+    decoded.opaque = forWindow && IsOpaque(decoded.surface);
+    return decoded;
+}
+
+const SdlRenderer::SpriteEntry* SdlRenderer::Upload(const std::string& path, Decoded& decoded) {
     SpriteEntry entry;
-    SDL_Surface* surface = IMG_Load(full.c_str());
-    if (surface) {
-        entry.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-        if (entry.texture && m_options.forWindow) entry.opaque = IsOpaque(surface);
-        SDL_FreeSurface(surface);
+    if (decoded.surface) {
+        entry.texture = SDL_CreateTextureFromSurface(m_renderer, decoded.surface);
+        entry.opaque = decoded.opaque;
+        if (!entry.texture) decoded.error = SDL_GetError();
+        SDL_FreeSurface(decoded.surface);
+        decoded.surface = nullptr;
     }
     if (!entry.texture) {
-        Log::Error("Cannot load sprite '{}': {}", full, surface ? SDL_GetError() : IMG_GetError());
+        Log::Error("Cannot load sprite '{}': {}", decoded.full, decoded.error);
     } else {
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
     auto inserted = m_sprites.emplace(path, entry).first;
     return inserted->second.texture ? &inserted->second : nullptr;
+}
+
+const SdlRenderer::SpriteEntry* SdlRenderer::SpriteTexture(const std::string& path) {
+    auto found = m_sprites.find(path);
+    if (found != m_sprites.end()) return found->second.texture ? &found->second : nullptr;
+    EnsureImageLoaders();
+    Decoded decoded = Decode(path, m_options.forWindow);
+    return Upload(path, decoded);
+}
+
+void SdlRenderer::DecodeNewSprites(const DrawList& frame) {
+    // The first frame shows a couple of dozen pictures at once: they are decoded side by side
+    // (decoding is most of what it costs to show them), then handed to the renderer here.
+    m_newSprites.clear();
+    for (const DrawCommand& command : frame.commands)
+        if (const auto* sprite = std::get_if<DrawSprite>(&command); sprite && sprite->sprite)
+            if (!m_sprites.contains(sprite->sprite->path) &&
+                std::find(m_newSprites.begin(), m_newSprites.end(), &sprite->sprite->path) == m_newSprites.end())
+                m_newSprites.push_back(&sprite->sprite->path);
+    if (m_newSprites.size() < 2) return;
+    EnsureImageLoaders();
+    std::vector<Decoded> decoded(m_newSprites.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < decoded.size(); i = next++) decoded[i] = Decode(*m_newSprites[i], m_options.forWindow);
+    };
+    const std::size_t helpers = ThreadsAvailable ? std::min<std::size_t>(DecodeThreads, decoded.size()) - 1 : 0;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < decoded.size(); ++i) Upload(*m_newSprites[i], decoded[i]);
 }
 
 std::string_view SdlRenderer::FontPathOf(const DrawText& text) {
@@ -346,10 +403,17 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const DrawText& text) {
 }
 
 TTF_Font* SdlRenderer::OpenFont(const std::string& path, int pixelSize, bool bold) {
-    FontKey key{path, pixelSize, bold};
+    FontKey key{path, bold};
     auto found = m_fonts.find(key);
     if (found != m_fonts.end()) {
         found->second.lastUsedFrame = m_frame;
+        if (found->second.pixelSize != pixelSize) {
+            if (TTF_SetFontSize(found->second.font, pixelSize) != 0) {
+                Log::Error("Cannot size font '{}' to {}: {}", path, pixelSize, TTF_GetError());
+                return nullptr;
+            }
+            found->second.pixelSize = pixelSize;
+        }
         return found->second.font;
     }
     if (m_failedFonts.contains(path)) return nullptr;
@@ -370,7 +434,7 @@ TTF_Font* SdlRenderer::OpenFont(const std::string& path, int pixelSize, bool bol
         return nullptr;
     }
     if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    m_fonts.emplace(std::move(key), FontEntry{font, m_frame});
+    m_fonts.emplace(std::move(key), FontEntry{font, pixelSize, m_frame});
     return font;
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -47,6 +48,8 @@ public:
 
     // A run of leading sprites unchanged for this many frames becomes the composed backdrop.
     static constexpr int StillFrames = 30;
+    // Pictures new to a frame are decoded on up to this many threads (the caller's included).
+    static constexpr std::size_t DecodeThreads = 4;
 
     struct Options {
         bool forWindow = false;
@@ -67,6 +70,7 @@ public:
 
     std::size_t CachedTextCount() const { return m_texts.size(); }
     std::size_t OpenFontCount() const { return m_fonts.size(); }
+    std::size_t LoadedSpriteCount() const { return m_sprites.size(); }
     // How many of the frame's first commands the composed backdrop stands for now (0: none).
     std::size_t BackdropCount() const { return m_backdrop.texture ? m_backdrop.sprites.size() : 0; }
     int BackdropsComposed() const { return m_backdropsComposed; }
@@ -111,9 +115,10 @@ private:
         int height = 0;
         std::uint64_t lastUsedFrame = 0;
     };
+    // One open face per file and style, set to each label's size as it is rendered: opening
+    // the file anew for every size parsed it again each time.
     struct FontKey {
         std::string path;
-        int pixelSize = 0;
         bool bold = false;
         bool operator==(const FontKey&) const = default;
     };
@@ -122,6 +127,7 @@ private:
     };
     struct FontEntry {
         TTF_Font* font = nullptr;
+        int pixelSize = 0;
         std::uint64_t lastUsedFrame = 0;
     };
 
@@ -136,6 +142,17 @@ private:
         Color clear{};
         std::vector<DrawSprite> sprites;
     };
+
+    // A picture read and converted off the main thread, waiting for its upload.
+    struct Decoded {
+        std::string full;
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+        std::string error;
+    };
+    static Decoded Decode(const std::string& path, bool forWindow);
+    const SpriteEntry* Upload(const std::string& path, Decoded& decoded);
+    void DecodeNewSprites(const DrawList& frame);
 
     void DrawOne(const DrawSprite& sprite);
     void DrawOne(const DrawRect& rect);
@@ -155,6 +172,7 @@ private:
     bool m_ttfReady = false;
     std::uint64_t m_frame = 0;
     std::unordered_map<std::string, SpriteEntry> m_sprites;
+    std::vector<const std::string*> m_newSprites;  // scratch of DecodeNewSprites
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> m_texts;
     // A game font's path under the assets folder, made full once.
     std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> m_fontPaths;

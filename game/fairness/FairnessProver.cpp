@@ -1,5 +1,6 @@
 // The prover's search: winning states tick by tick backwards, as bit sets over the grid of x
-// (one set per direction and jump phase), then forwards from the starts for the room.
+// (one set per direction and jump phase); for a losing start, its ways forwards until none is
+// left, to name the tick and the ghosts that end it.
 //
 // Inside the walls a choice moves every state of one set by the same number of grid steps, so a
 // whole set moves with one shift; the few cells near a wall, where contacts turn the character

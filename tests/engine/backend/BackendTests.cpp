@@ -322,6 +322,59 @@ TEST_F(ScreenshotTest, TextCacheForgetsLabelsNoLongerDrawn) {
     EXPECT_EQ(drawing.OpenFontCount(), 0u);  // their textures are made; no font is needed
 }
 
+// A window's drawing composes the leading sprites that hold still into one picture and copies
+// it each frame: the pixels must be those of drawing every sprite, before and after it is
+// composed, when one of the composed sprites moves (it is composed anew without it) and in the
+// frames in between.
+TEST_F(ScreenshotTest, AWindowComposesItsStillSpritesIntoTheVeryPictureItWouldDraw) {
+    struct Target {
+        SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 100, 80, 32, SDL_PIXELFORMAT_RGBA32), &SDL_FreeSurface};
+        std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer{
+            surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, &SDL_DestroyRenderer};
+    };
+    Target window, plain;
+    ASSERT_TRUE(window.renderer && plain.renderer);
+    SdlRenderer windowDrawing(window.renderer.get(), SdlRenderer::Options{.forWindow = true});
+    SdlRenderer plainDrawing(plain.renderer.get());
+
+    DrawList frame;
+    frame.clear = {0.1f, 0.2f, 0.3f, 1};
+    DrawSprite still;
+    still.sprite = &m_sprite;
+    still.x = 5, still.y = 5, still.w = 40, still.h = 40;
+    still.color = {1, 1, 1, 0.75f};
+    DrawSprite mover = still;
+    mover.x = 50, mover.y = 10, mover.w = 30, mover.h = 30;
+    mover.color = {1, 0.5f, 1, 0.5f};
+    frame.commands = {still, mover, DrawRect{20, 50, 60, 20, {0, 1, 0, 0.5f}}};
+
+    const auto samePicture = [&](int step) -> ::testing::AssertionResult {
+        windowDrawing.Draw(frame);
+        plainDrawing.Draw(frame);
+        SDL_RenderFlush(window.renderer.get());
+        SDL_RenderFlush(plain.renderer.get());
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const Rgb a = PixelAt(*window.surface, x, y), b = PixelAt(*plain.surface, x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b)
+                    return ::testing::AssertionFailure() << "frame " << step << ": pixel (" << x << ", " << y << ")";
+            }
+        return ::testing::AssertionSuccess();
+    };
+
+    for (int step = 0; step < SdlRenderer::StillFrames + 2; ++step) ASSERT_TRUE(samePicture(step));
+    EXPECT_EQ(windowDrawing.BackdropCount(), 2u);
+    EXPECT_EQ(windowDrawing.BackdropsComposed(), 1);
+
+    // The second sprite moves every frame from now on: only the first stays in the picture.
+    for (int step = 0; step < SdlRenderer::StillFrames + 2; ++step) {
+        std::get<DrawSprite>(frame.commands[1]).x = static_cast<float>(50 - step % 7);
+        ASSERT_TRUE(samePicture(step));
+    }
+    EXPECT_EQ(windowDrawing.BackdropCount(), 1u);
+    EXPECT_EQ(windowDrawing.BackdropsComposed(), 2);
+}
+
 TEST(HeadlessBackendTest, KeepsAudioStateSilentlyAndIgnoresStaleHandles) {
     ScreenSizeGuard screen;
     HeadlessBackend backend(320, 480);

@@ -9,6 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UITween.h"
+#include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,48 @@ TEST_F(FrameFixture, UiDrawsAfterTheWorldWithScaledTextAndTheDisabledLook) {
     BuildDrawList(scene, 540, 960, list);
     ASSERT_EQ(list.commands.size(), 4u);
     EXPECT_EQ(std::get<DrawSprite>(list.commands[2]).sprite, &sprites[1]);
+}
+
+// A label in a panel that opens keeps the size it has open and is drawn scaled with the panel,
+// so its texture is made once instead of at every step of the tween; at rest it is drawn at
+// its size, unscaled. A steady frame rewrites the last one's label in place.
+TEST_F(FrameFixture, ATweeningPanelsLabelKeepsItsOpenSizeAndIsDrawnScaled) {
+    Time::Reset(1.0f / 64.0f);
+    SceneObject& root = scene.CreateObject("Canvas");
+    root.AddComponent<Canvas>();  // 0.5 on 540x960
+    SceneObject& panel = scene.CreateObject("Panel", &root);
+    panel.AddComponent<UIRect>().size = {600, 200};
+    UITween& tween = panel.AddComponent<UITween>();
+    tween.duration = 0.125f;
+    tween.closedScale = 0.5f;
+    SceneObject& label = scene.CreateObject("Label", &panel);
+    label.AddComponent<UIRect>().size = {400, 100};
+    Text& text = label.AddComponent<Text>();
+    text.text = "a label longer than a short string's own room";
+    text.fontSize = 64;
+
+    tween.Toggle();
+    for (int tick = 1; tick <= 8; ++tick) {
+        SCOPED_TRACE(tick);
+        scene.Tick();
+        BuildDrawList(scene, 540, 960, list);
+        ASSERT_EQ(list.commands.size(), 1u);
+        const auto& drawn = std::get<DrawText>(list.commands[0]);
+        const float scale = panel.GetTransform().LocalScale().y;
+        EXPECT_NEAR(drawn.pixelSize, 32, 1e-3);
+        if (tween.IsAnimating()) {
+            EXPECT_LT(scale, 1.0f);
+            EXPECT_FLOAT_EQ(drawn.scale, scale);
+            EXPECT_NEAR(drawn.w, 200 * scale, 1e-3);  // the box scales with the panel
+        } else {
+            EXPECT_EQ(drawn.scale, 1.0f);
+        }
+    }
+    ASSERT_FALSE(tween.IsAnimating());
+    const char* storage = std::get<DrawText>(list.commands[0]).text.data();
+    BuildDrawList(scene, 540, 960, list);
+    EXPECT_EQ(std::get<DrawText>(list.commands[0]).text.data(), storage);
+    Time::Reset();
 }
 
 // A backend that only records the audio calls.

@@ -1,10 +1,12 @@
 // The SDL window backend without a display (SDL's dummy video driver): gamepads plugged in and
 // out while the game runs (SDL's virtual game controller), their buttons merged with the arrow
-// keys, everything held let go when the window loses the focus, and a screenshot that is the
-// window's own picture read back.
+// keys, everything held let go when the window loses the focus, a screenshot that is the
+// window's own picture read back, and the audio (SDL's dummy sound device) that opens on its
+// own thread: what is played before it is open, and the music streamed.
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Time.h"
+#include "engine/data/Assets.h"
 #include "engine/runtime/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/Scene.h"
@@ -13,6 +15,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +305,50 @@ TEST_F(WindowTest, TheLoopPausesOutOfFocusAndF11TogglesFullScreenAndBack) {
 
 // F11 goes by what the window is, so after the desktop took it out of full screen one F11
 // brings it back, not two.
+// Until the audio's thread has finished, plays are kept: the music starts once the audio is
+// open, at the volume it was last given; a play stopped meanwhile never starts, and a one-shot
+// sound whose moment has passed is dropped. The music streams on the mixer's music channel, a
+// second looping clip at the same time plays on a channel of its own, and a stopped handle
+// reaches nothing afterwards.
+TEST_F(WindowTest, PlaysBeforeTheAudioOpensWaitAndTheMusicStreams) {
+    const std::string root = Assets::Root();
+    Assets::SetRoot(MURK_SOURCE_ASSETS);
+    const AudioClip menu{"music/menu_loop.ogg"}, game{"music/game_loop.ogg"};
+    const int music = backend->PlayClip(menu, true, 0.5f);
+    const int stopped = backend->PlayClip(game, true, 1.0f);
+    const int sound = backend->PlayClip(game, false, 1.0f);
+    EXPECT_GE(music, 0);
+    EXPECT_NE(music, stopped);
+    EXPECT_NE(stopped, sound);
+    backend->SetChannelVolume(music, 0.25f);
+    backend->StopChannel(stopped);
+    EXPECT_FALSE(backend->HasAudio());  // not before its thread is joined
+
+    backend->WaitForAudio();
+    if (!backend->HasAudio()) {
+        Assets::SetRoot(root);
+        GTEST_SKIP() << "SDL's dummy sound device did not open";
+    }
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);  // a quarter of the mixer's 128
+    EXPECT_EQ(Mix_Playing(-1), 0);
+
+    const int second = backend->PlayClip(game, true, 1.0f);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    backend->StopChannel(music);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    backend->SetChannelVolume(music, 1.0f);
+    backend->StopChannel(music);
+    EXPECT_EQ(Mix_Playing(-1), 1);  // the stale handle left the other clip alone
+    backend->StopChannel(second);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    // With the music channel free again, the next looping clip streams.
+    const int again = backend->PlayClip(menu, true, 1.0f);
+    EXPECT_GT(again, second);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    Assets::SetRoot(root);
+}
+
 TEST(FullscreenTest, F11FollowsTheWindowAfterTheDesktopChangedIt) {
     const Session session;
     HeadlessBackend window(100, 100);

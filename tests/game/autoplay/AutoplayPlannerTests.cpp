@@ -1,0 +1,116 @@
+// The bot's look-ahead walks its plans together and gives up the hopeless ones; it must choose
+// exactly what scoring every plan on its own chooses. Hundreds of made-up moments on the
+// game's stage (its character's motion, ghosts and pickups sliding in at the rows of the waves,
+// at their speeds, some on the character's path) are decided both ways, and the walk's score of
+// every plan, with nothing given up, must equal the plan's own score to the last bit.
+#include "game/autoplay/AutoplayPlanner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace murk::testing {
+namespace {
+
+using Planner = AutoplayPlanner;
+
+// A small generator of our own: the same moments on every machine.
+struct Dice {
+    std::uint64_t state;
+    float Uniform(float a, float b) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return a + (b - a) * static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
+    }
+    int Below(int n) { return static_cast<int>(Uniform(0.0f, static_cast<float>(n))) % n; }
+};
+
+Planner::Motion GameMotion() {
+    Planner::Motion m;
+    m.groundSpeed = 3.2f;
+    m.airSpeed = 2.6f;
+    m.jumpSpeed = 6.2f;
+    m.gravity = -22.0f;
+    m.heldTicks = 8;
+    m.shape.half = {0.25f, 0.36f};
+    m.shape.offset = {0.0f, -0.08f};
+    m.walls = {{-4.25f, 0.0f, 0.25f, 3.0f}, {4.25f, 0.0f, 0.25f, 3.0f}};
+    return m;
+}
+
+constexpr std::array<float, 3> Rows{-2.55f, -1.65f, -0.75f};
+constexpr float Ground = -2.62f;
+
+// Ghosts and pickups in play or sliding in from a side, some of them only live later.
+std::vector<Planner::Mover> Movers(Dice& dice) {
+    std::vector<Planner::Mover> movers;
+    const int count = dice.Below(9);
+    for (int i = 0; i < count; ++i) {
+        Planner::Mover m;
+        m.obstacle = dice.Below(3) != 0;
+        m.reward = m.obstacle ? 0.0f : (dice.Below(4) == 0 ? 3.0f : 1.0f);
+        m.hx = m.obstacle ? 0.37f : 0.26f;
+        m.hy = m.obstacle ? 0.42f : 0.24f;
+        const float y = Rows[static_cast<std::size_t>(dice.Below(3))];
+        const float x = dice.Uniform(-5.5f, 5.5f);
+        const float speed = dice.Uniform(-3.5f, 3.5f) / 60.0f;
+        const int liveFrom = dice.Below(4) == 0 ? dice.Below(60) : 0;
+        for (int k = 0; k <= Planner::Horizon; ++k) {
+            m.at[static_cast<std::size_t>(k)] = {x + speed * static_cast<float>(k), y};
+            m.live[static_cast<std::size_t>(k)] = k >= liveFrom;
+        }
+        movers.push_back(m);
+    }
+    return movers;
+}
+
+Planner::Body Start(Dice& dice, const Planner::Motion& motion) {
+    Planner::Body b;
+    b.x = dice.Uniform(-3.9f, 3.9f);
+    b.dir = dice.Below(2) == 0 ? -1 : 1;
+    b.landing = Ground;
+    b.jumping = dice.Below(3) == 0;
+    b.y = b.jumping ? Ground + dice.Uniform(0.0f, 1.5f) : Ground;
+    b.vy = b.jumping ? dice.Uniform(-6.0f, 6.2f) : 0.0f;
+    b.waitTicks = b.jumping ? dice.Below(motion.heldTicks + 1) : 0;
+    for (std::size_t w = 0; w < motion.walls.size(); ++w) {
+        const StageBox me{b.x + motion.shape.offset.x * static_cast<float>(b.dir), b.y + motion.shape.offset.y,
+                          motion.shape.half.x, motion.shape.half.y};
+        b.inWall[w] = Overlap(me, motion.walls[w]);
+    }
+    return b;
+}
+
+TEST(AutoplayPlannerTest, TheWalkChoosesWhatScoringEveryPlanAloneChooses) {
+    Planner planner;
+    const Planner::Motion motion = GameMotion();
+    Dice dice{20261225};
+    std::array<int, 3> chosen{};
+    int allSimplePlansDie = 0;
+    for (int moment = 0; moment < 400; ++moment) {
+        SCOPED_TRACE(moment);
+        planner.Set(motion, Movers(dice));
+        const Planner::Body start = Start(dice, motion);
+        const Planner::Action fast = planner.Choose(start);
+        ASSERT_EQ(fast, planner.PlainChoose(start));
+        ++chosen[static_cast<std::size_t>(fast)];
+
+        const std::vector<double>& walked = planner.WalkScores(start, 0, planner.Plans().size());
+        bool anyLives = false;
+        for (std::size_t i = 0; i < planner.Plans().size(); ++i) {
+            const double alone = planner.PlainScore(start, planner.Plans()[i]);
+            ASSERT_EQ(walked[i], alone) << "plan " << i;
+            if (i < planner.SimplePlans()) anyLives |= alone > -500.0;
+        }
+        allSimplePlansDie += anyLives ? 0 : 1;
+    }
+    // The moments reach every choice, and the three-press plans that only a lost moment tries.
+    EXPECT_GT(chosen[0], 0);
+    EXPECT_GT(chosen[1], 0);
+    EXPECT_GT(chosen[2], 0);
+    EXPECT_GT(allSimplePlansDie, 0);
+}
+
+}  // namespace
+}  // namespace murk::testing
