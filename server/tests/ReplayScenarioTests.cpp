@@ -213,7 +213,7 @@ TEST_P(ReplayScenario, AGameOverWhileTheServerIsDownIsSentAtTheNextStartAndOnlyO
     EXPECT_TRUE(LinesWith(again.process.err, "Leaderboard server: score").empty()) << "nothing is sent twice";
 }
 
-TEST(OnlineGame, ClosesInBoundedTimeWhenTheServerNeverAnswersAndKeepsTheGameQueued) {
+TEST(OnlineGame, ClosesInBoundedTimeWhenTheServerNeverAnswersKeepsTheGameQueuedAndShowsTheLocalBoard) {
     TempFolder folder;
     // A port that takes connections and never answers: listening, never accepting.
     const int silent = socket(AF_INET, SOCK_STREAM, 0);
@@ -237,6 +237,10 @@ TEST(OnlineGame, ClosesInBoundedTimeWhenTheServerNeverAnswersAndKeepsTheGameQueu
     ASSERT_EQ(run.process.status, 0) << run.process.err.substr(0, 3000);
     EXPECT_LT(seconds, 30.0) << "the game waited for a server that never answers";
     EXPECT_FALSE(fs::is_empty(data / "leaderboard-pending")) << "the unsent games wait for the next start";
+    // A new best opens the screen by itself: it shows the local board, and says so.
+    const auto shown = LinesWith(run.process.err, "Game services: the screen shows ");
+    ASSERT_FALSE(shown.empty()) << run.process.err.substr(0, 3000);
+    for (const std::string& line : shown) EXPECT_THAT(line, HasSubstr("shows Local scores: server unreachable: [1 Mira "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ReplayScenario, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
