@@ -2,7 +2,6 @@
 // (its look-ahead is AutoplayPlanner) and the random presser.
 #include "game/autoplay/AutoplayBot.h"
 
-#include "engine/core/PortableMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/PortableMath.h"
 #include "engine/core/Time.h"
