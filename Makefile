@@ -3,7 +3,6 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-
 .PHONY: setup
 setup:
 	@scripts/setup
@@ -20,8 +19,24 @@ run: build
 	@scripts/run-game build/$(PRESET)/murkhollow $(ARGS)
 
 .PHONY: test
-test: build
+test: build web
 	ctest --preset $(PRESET) -j $(JOBS)
+	ctest --test-dir build/web-build --output-on-failure -j $(JOBS)
+
+# The browser build in build/web/ (web/build; the first one also builds its libraries, once).
+.PHONY: web
+web: setup
+	web/build $(JOBS)
+
+.PHONY: serve-web
+serve-web: web
+	web/serve.py $(PORT)
+
+# The browser build's tests alone: the page in headless Chromium, and its games against the
+# desktop build's.
+.PHONY: test-web
+test-web: build web
+	ctest --test-dir build/web-build --output-on-failure -j $(JOBS)
 
 .PHONY: asan
 asan:
@@ -85,3 +100,10 @@ tidy: setup build/$(PRESET)/build.ninja
 .PHONY: clean
 clean:
 	rm -rf build
+
+# The leaderboard server under load on loopback: 100 clients submitting real replays for 20 s,
+# on SQLite and then on a throwaway PostgreSQL (see tools/server_load/ServerLoad.cpp).
+.PHONY: server-load
+server-load: build
+	build/$(PRESET)/murkhollow-server-load --db sqlite --clients 100 --seconds 20
+	build/$(PRESET)/murkhollow-server-load --db postgresql --clients 100 --seconds 20

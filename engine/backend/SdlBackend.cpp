@@ -4,6 +4,7 @@
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SoftwareScreenshot.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/data/Assets.h"
 #include "engine/platform/Screen.h"
 
@@ -134,6 +135,11 @@ void SdlBackend::CloseGamepad(SDL_JoystickID instance, InputFrame& input) {
 
 void SdlBackend::StartAudio() {
     m_audioStarting = true;
+    if constexpr (!ThreadsAvailable) {
+        OpenAudio();
+        m_audioStarted.store(true, std::memory_order_release);
+        return;
+    }
     m_audioStart = std::thread([this] {
         OpenAudio();
         m_audioStarted.store(true, std::memory_order_release);
@@ -160,7 +166,7 @@ void SdlBackend::OpenAudio() {
 
 void SdlBackend::FinishAudioStart() {
     if (!m_audioStarting) return;
-    m_audioStart.join();
+    if (m_audioStart.joinable()) m_audioStart.join();
     m_audioStarting = false;
     if (!m_oggError.empty()) Log::Error("SDL_mixer cannot decode OGG: {}", m_oggError);
     if (!m_audioOpen) {
@@ -187,6 +193,27 @@ void SdlBackend::HideWindow() {
 
 SdlBackend::~SdlBackend() {
     HideWindow();
+    Log::Info("Window closed");
+    if (m_audioStarting) {
+        if (m_audioStart.joinable()) m_audioStart.join();
+        m_audioStarting = false;
+    }
+    // Closing the mixer waits for its device to finish a buffer or two: that wait runs beside
+    // taking the window down, not after it.
+    std::thread closeAudio;
+    if (m_audioOpen) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (m_music) Mix_FreeMusic(m_music);
+        for (auto& [path, chunk] : m_chunks)
+            if (chunk) Mix_FreeChunk(chunk);
+        const auto close = [] {
+            Mix_CloseAudio();
+            Mix_Quit();
+        };
+        if constexpr (ThreadsAvailable) closeAudio = std::thread(close);
+        else close();
+    }
     m_drawing.reset();  // its textures belong to the renderer
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_window) SDL_DestroyWindow(m_window);
@@ -194,19 +221,7 @@ SdlBackend::~SdlBackend() {
     m_window = nullptr;
     for (auto& [instance, pad] : m_gamepads) SDL_GameControllerClose(pad);
     m_gamepads.clear();
-    if (m_audioStarting) {
-        m_audioStart.join();
-        m_audioStarting = false;
-    }
-    if (m_audioOpen) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (m_music) Mix_FreeMusic(m_music);
-        for (auto& [path, chunk] : m_chunks)
-            if (chunk) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
-    }
+    if (closeAudio.joinable()) closeAudio.join();
     SDL_Quit();
 }
 

@@ -2,6 +2,7 @@
 #include "engine/backend/SdlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/data/Assets.h"
 
 #include <SDL.h>
@@ -333,7 +334,7 @@ void SdlRenderer::DecodeNewSprites(const DrawList& frame) {
     const auto work = [&] {
         for (std::size_t i = next++; i < decoded.size(); i = next++) decoded[i] = Decode(*m_newSprites[i], m_options.forWindow);
     };
-    const std::size_t helpers = std::min<std::size_t>(DecodeThreads, decoded.size()) - 1;
+    const std::size_t helpers = ThreadsAvailable ? std::min<std::size_t>(DecodeThreads, decoded.size()) - 1 : 0;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);

@@ -70,6 +70,7 @@ public:
 
     std::size_t CachedTextCount() const { return m_texts.size(); }
     std::size_t OpenFontCount() const { return m_fonts.size(); }
+    std::size_t LoadedSpriteCount() const { return m_sprites.size(); }
     // How many of the frame's first commands the composed backdrop stands for now (0: none).
     std::size_t BackdropCount() const { return m_backdrop.texture ? m_backdrop.sprites.size() : 0; }
     int BackdropsComposed() const { return m_backdropsComposed; }
