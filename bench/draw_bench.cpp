@@ -90,7 +90,8 @@ int main() {
                 const std::int64_t news2 = bench::NewCount(), mallocs2 = bench::MallocCount();
                 const std::size_t labels = LabelsOf(list);
                 const bool steady = engine::Time::GameTime() >= 1.0 && labels == lastLabels &&
-                                    drawing.CachedTextCount() <= lastTexts && drawing.LoadedSpriteCount() == lastSprites;
+                                    drawing.CachedTextCount() <= lastTexts &&
+                                    drawing.LoadedSpriteCount() == lastSprites;
                 lastLabels = labels;
                 lastTexts = drawing.CachedTextCount();
                 lastSprites = drawing.LoadedSpriteCount();
@@ -112,10 +113,11 @@ int main() {
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
     const double frames = static_cast<double>(std::max(1L, counts.frames));
-    std::printf("%ld steady frames: building %.3f news a frame (worst %lld), drawing %.3f news and %.3f mallocs a frame "
-                "(worst %lld news)\n",
-                counts.frames, static_cast<double>(counts.buildNews) / frames, static_cast<long long>(counts.worstBuild),
-                static_cast<double>(counts.drawNews) / frames, static_cast<double>(counts.drawMallocs) / frames,
-                static_cast<long long>(counts.worstDraw));
+    std::printf(
+        "%ld steady frames: building %.3f news a frame (worst %lld), drawing %.3f news and %.3f mallocs a frame "
+        "(worst %lld news)\n",
+        counts.frames, static_cast<double>(counts.buildNews) / frames, static_cast<long long>(counts.worstBuild),
+        static_cast<double>(counts.drawNews) / frames, static_cast<double>(counts.drawMallocs) / frames,
+        static_cast<long long>(counts.worstDraw));
     return 0;
 }

@@ -90,8 +90,10 @@ int main(int argc, char** argv) {
     double seconds = 120;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--seeds") seeds = std::stoi(argv[i + 1]);
-        else if (flag == "--seconds") seconds = std::stod(argv[i + 1]);
+        if (flag == "--seeds")
+            seeds = std::stoi(argv[i + 1]);
+        else if (flag == "--seconds")
+            seconds = std::stod(argv[i + 1]);
     }
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     Tally all;

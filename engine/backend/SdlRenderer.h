@@ -103,7 +103,9 @@ private:
         static TextKeyView Of(const TextKeyView& key) { return key; }
         static TextKeyView Of(const TextKey& key) { return key.View(); }
         template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const { return Of(a) == Of(b); }
+        bool operator()(const A& a, const B& b) const {
+            return Of(a) == Of(b);
+        }
     };
     struct StringHash {
         using is_transparent = void;

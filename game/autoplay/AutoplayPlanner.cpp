@@ -91,7 +91,8 @@ AutoplayPlanner::AutoplayPlanner() {
             bool same = true;
             for (int p = 0; p < shorter.count; ++p) {
                 const auto at = static_cast<std::size_t>(p);
-                same &= shorter.presses[at].at == plan.presses[at].at && shorter.presses[at].action == plan.presses[at].action;
+                same &= shorter.presses[at].at == plan.presses[at].at &&
+                        shorter.presses[at].action == plan.presses[at].action;
             }
             if (same) begins = static_cast<std::uint32_t>(j);
         }
@@ -190,7 +191,8 @@ double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
     for (int k = 1; k <= Horizon; ++k) {
         Action action = Action::None;
         for (int p = 0; p < plan.count; ++p)
-            if (plan.presses[static_cast<std::size_t>(p)].at + 1 == k) action = plan.presses[static_cast<std::size_t>(p)].action;
+            if (plan.presses[static_cast<std::size_t>(p)].at + 1 == k)
+                action = plan.presses[static_cast<std::size_t>(p)].action;
         if (action != Action::None) ++actions;
         Step(b, action);
         const StageBox me = CharacterBox(b);
@@ -554,8 +556,10 @@ void AutoplayPlanner::Foresee(AutoplayStage& stage, std::int64_t now) {
             for (int k = 0; k <= Horizon; ++k) {
                 const std::int64_t a = age + k;
                 float x = p.x;
-                if (a < slideTicks) x = p.x + t.slidePerTick * static_cast<float>(k);
-                else x = stopX;
+                if (a < slideTicks)
+                    x = p.x + t.slidePerTick * static_cast<float>(k);
+                else
+                    x = stopX;
                 if (a >= releaseAge) x += sign * speed * dt * static_cast<float>(a - releaseAge);
                 m.at[static_cast<std::size_t>(k)] = {x, p.y};
                 m.live[static_cast<std::size_t>(k)] = a >= releaseAge - ReleaseLeadTicks;

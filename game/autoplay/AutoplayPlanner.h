@@ -156,14 +156,14 @@ private:
     std::vector<std::uint32_t> _obstacleStart;
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
-    bool _pickupsFit = true;  // at most 64 pickups: one bit each
-    std::uint64_t _allPickups = 0;  // one bit per pickup
+    bool _pickupsFit = true;                   // at most 64 pickups: one bit each
+    std::uint64_t _allPickups = 0;             // one bit per pickup
     std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
     // Per pickup bit, two rows of Horizon + 2: for each tick k, the lowest and the highest
     // x that the character's box can still meet it from, less and plus reach * k.
     std::vector<float> _pickupReach;
-    std::size_t _wallCount = 0;                // the walls the motion tracks contact with
-    float _reachPerTick = 0;  // how far the character's box can move in a tick, at most
+    std::size_t _wallCount = 0;  // the walls the motion tracks contact with
+    float _reachPerTick = 0;     // how far the character's box can move in a tick, at most
 
     // The walk's plans per depth of the tree, kept between ticks so walking allocates nothing.
     std::vector<std::vector<Entry>> _entries;

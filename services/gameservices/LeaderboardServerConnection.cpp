@@ -14,9 +14,10 @@ namespace murk::services {
 
 namespace {
 
-constexpr int SubmitReadSeconds = 90;
-constexpr int BoardReadSeconds = 5;
-constexpr int ConnectSeconds = 3;
+// Used only where the build has an HTTP client (the browser build has none yet).
+[[maybe_unused]] constexpr int SubmitReadSeconds = 90;
+[[maybe_unused]] constexpr int BoardReadSeconds = 5;
+[[maybe_unused]] constexpr int ConnectSeconds = 3;
 
 struct SplitUrl {
     std::string origin;  // scheme://host[:port]
