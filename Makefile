@@ -100,3 +100,10 @@ tidy: setup build/$(PRESET)/build.ninja
 .PHONY: clean
 clean:
 	rm -rf build
+
+# The leaderboard server under load on loopback: 100 clients submitting real replays for 20 s,
+# on SQLite and then on a throwaway PostgreSQL (see tools/server_load/ServerLoad.cpp).
+.PHONY: server-load
+server-load: build
+	build/$(PRESET)/murkhollow-server-load --db sqlite --clients 100 --seconds 20
+	build/$(PRESET)/murkhollow-server-load --db postgresql --clients 100 --seconds 20

@@ -19,6 +19,12 @@ InputRecorder::InputRecorder(std::FILE* file, std::string path)
     : m_file(file), m_path(std::move(path)), m_width(engine::Screen::Width()), m_height(engine::Screen::Height()) {}
 
 std::unique_ptr<InputRecorder> InputRecorder::Create(const std::string& path, const std::string& head, std::string& error) {
+    if (path.empty()) {
+        std::unique_ptr<InputRecorder> recorder(new InputRecorder(nullptr, path));
+        recorder->m_text = head;
+        for (const char c : head) recorder->m_lines += c == '\n' ? 1 : 0;
+        return recorder;
+    }
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
         error = fmt::format("cannot write the input record {}: {}", path, std::strerror(errno));
@@ -27,6 +33,7 @@ std::unique_ptr<InputRecorder> InputRecorder::Create(const std::string& path, co
     std::unique_ptr<InputRecorder> recorder(new InputRecorder(file, path));
     if (!head.empty() && std::fputs(head.c_str(), file) < 0) recorder->m_failed = true;
     for (const char c : head) recorder->m_lines += c == '\n' ? 1 : 0;
+    recorder->m_text = head;
     return recorder;
 }
 
@@ -43,12 +50,16 @@ void InputRecorder::WriteLine(const std::string& line) {
                            InputScript::MaxLines);
         return;
     }
-    if (std::fprintf(m_file, "%s\n", line.c_str()) < 0) m_failed = true;
+    if (m_file && std::fprintf(m_file, "%s\n", line.c_str()) < 0) m_failed = true;
+    if (m_keepText) {
+        m_text += line;
+        m_text += '\n';
+    }
     ++m_lines;
 }
 
 void InputRecorder::Record(engine::InputFrame& frame) {
-    if (!m_file || m_full) return;
+    if ((!m_file && !m_keepText) || m_full) return;
     InputEvent event;
     event.time = static_cast<double>(engine::Time::Tick() + 1) * engine::Time::FrameTime();
     const bool resized = engine::Screen::Width() != m_width || engine::Screen::Height() != m_height;
@@ -87,7 +98,7 @@ void InputRecorder::Record(engine::InputFrame& frame) {
         event.key = key.key;
         WriteLine(InputScript::Format(event));
     }
-    if (std::fflush(m_file) != 0) m_failed = true;
+    if (m_file && std::fflush(m_file) != 0) m_failed = true;
 }
 
 bool InputRecorder::Close(double endTime, std::string& error) {

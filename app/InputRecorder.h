@@ -14,7 +14,8 @@ namespace murk {
 class InputRecorder {
 public:
     // Null with `error` set when the file cannot be created. `head` is written first (a
-    // recording's head, or a comment); the screen size now is the one the head names.
+    // recording's head, or a comment); the screen size now is the one the head names. An empty
+    // path records to memory only (see KeepText).
     static std::unique_ptr<InputRecorder> Create(const std::string& path, const std::string& head, std::string& error);
     ~InputRecorder();
     InputRecorder(const InputRecorder&) = delete;
@@ -27,6 +28,10 @@ public:
     // Writes the end line at `endTime`, flushes and closes; false with `error` when something
     // was not written.
     bool Close(double endTime, std::string& error);
+    // Keeps what is recorded, head included, in memory too: the online leaderboard submits the
+    // run's recording so far at each game over.
+    void KeepText() { m_keepText = true; }
+    const std::string& Text() const { return m_text; }
 
 private:
     InputRecorder(std::FILE* file, std::string path);
@@ -39,6 +44,8 @@ private:
     int m_lines = 0;
     bool m_failed = false;
     bool m_full = false;  // past what a recording may hold: the rest is not written
+    bool m_keepText = false;
+    std::string m_text;
 };
 
 }  // namespace murk

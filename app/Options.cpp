@@ -3,6 +3,7 @@
 #include "app/Options.h"
 
 #include "app/InputScript.h"
+#include "services/gameservices/LeaderboardServerConnection.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -111,6 +112,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                            return outcome.has_value();
                        },
                        "ok, fail, cancel or never"}},
+        {"--leaderboard-server", {[&](const std::string& v) {
+                                      std::string why;
+                                      o.leaderboardServer = v;
+                                      return services::LeaderboardServerConnection::ValidUrl(v, why);
+                                  },
+                                  "an http:// or https:// address of a murkhollow-server"}},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -202,6 +209,9 @@ std::string Usage() {
            "  --sign-in ok|fail|cancel|never\n"
            "                         what the automatic sign-in answers: success, an internal error,\n"
            "                         cancelled, or no answer at all (default: ok)\n"
+           "  --leaderboard-server URL\n"
+           "                         also send every finished game, with its replay, to this\n"
+           "                         murkhollow-server, and show its leaderboard\n"
            "  --help                 show this text\n"
            "  --version              show the version; its last line is the game version alone\n"
            "\n"

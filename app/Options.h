@@ -31,6 +31,8 @@ struct Options {
     bool analytics = true;
     std::string playerName;
     services::SignInOutcome signIn = services::SignInOutcome::Ok;
+    // --leaderboard-server URL: every finished game also goes to that server with its replay.
+    std::string leaderboardServer;
 };
 
 enum class OptionsAction { Run, Help, Version, Usage };

@@ -132,6 +132,23 @@ std::string RecordHead(const RecordingHeader& header) {
            InputScript::FormatHeader(header);
 }
 
+// What the leaderboard server replays a game from, read at each game over: the recording so
+// far, ended on the tick after the one the game ended in.
+services::RunRecordingSource RunRecordingOf(const InputRecorder* recorder, const std::string& gameVersion,
+                                            std::uint64_t seed) {
+    if (!recorder) return {};
+    services::RunRecording start;
+    start.version = gameVersion;
+    start.seed = seed;
+    const StartPreferences preferences = RecordingPlan::CurrentPreferences();
+    start.start = {{"HighScore", preferences.highScore}, {"Coins", preferences.coins}};
+    return [recorder, start] {
+        services::RunRecording now = start;
+        now.input = recorder->Text() + InputScript::FormatEnd(static_cast<double>(Time::Tick() + 1) * Time::FrameTime()) + "\n";
+        return now;
+    };
+}
+
 }  // namespace
 
 // The run as a coroutine (see RunLoop.h); its arguments are copied into its frame, since in the
@@ -162,7 +179,7 @@ RunSteps RunInSteps(const Options given, const RunHooks hooks) {
     }
     const bool recording = script && script->Header();
     std::string gameVersion;
-    if (recording || !options.recordFile.empty()) {
+    if (recording || !options.recordFile.empty() || !options.leaderboardServer.empty()) {
         const auto version = GameVersion::Of(assets, error);
         if (!version) {
             Log::Error("{}", error);
@@ -230,7 +247,8 @@ RunSteps RunInSteps(const Options given, const RunHooks hooks) {
     }
 
     std::unique_ptr<InputRecorder> recorder;
-    if (!options.recordFile.empty()) {
+    // The online leaderboard submits the run's recording: it records even without --record.
+    if (!options.recordFile.empty() || !options.leaderboardServer.empty()) {
         const RecordingHeader head{gameVersion, seed, Screen::Width(), Screen::Height(), options.scene,
                                    RecordingPlan::CurrentPreferences()};
         recorder = InputRecorder::Create(options.recordFile, RecordHead(head), error);
@@ -240,10 +258,11 @@ RunSteps RunInSteps(const Options given, const RunHooks hooks) {
             releaseBackend();
             co_return 1;
         }
+        if (!options.leaderboardServer.empty()) recorder->KeepText();
     }
 
     // Before the scene: its composition starts the analytics setup and the player's sign-in.
-    ConfigureServices(options, data);
+    ConfigureServices(options, data, RunRecordingOf(recorder.get(), gameVersion, seed));
     auto scene = std::make_unique<Scene>();
     try {
         LoadScene(*scene, scenePath, catalogue);

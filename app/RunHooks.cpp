@@ -22,7 +22,7 @@ void ReportGamesPlayed(RunReport& report, engine::Scene& scene) {
     });
     if (!root) return;
     for (const GameContextRoot::GameRecord& game : root->GamesPlayed())
-        report.games.push_back({game.score, game.coinsCollected, game.wave, game.deaths, game.continued});
+        report.games.push_back({game.score, game.coinsCollected, game.wave, game.deaths, game.continued, game.over});
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ std::string RunReport::ToJson() const {
         entry["wave"] = game.wave;
         entry["deaths"] = game.deaths;
         entry["continued"] = game.continued;
+        entry["over"] = game.over;
         report["games"].push_back(std::move(entry));
     }
     report["links"] = links;

@@ -1,6 +1,6 @@
 // The summary of a run that --report writes at exit:
 //   {"seed", "ticks", "game_seconds", "highscore", "coins",
-//    "games": [{"score", "coins_collected", "wave", "deaths", "continued"}],
+//    "games": [{"score", "coins_collected", "wave", "deaths", "continued", "over"}],
 //    "links": [...], "music": {"clip", "volume"}, "errors"}
 // The app fills what the engine knows (seed, ticks, links, music, errors, and the high score and
 // coins from the preferences store); the game's part (the games played) comes from the
@@ -22,6 +22,7 @@ struct GameSummary {
     int wave = 0;
     int deaths = 0;
     bool continued = false;
+    bool over = false;  // the game ended (game over) before the run did
 };
 
 struct RunReport {

@@ -8,10 +8,12 @@
 #include "services/gameservices/GameServicesClient.h"
 
 #include <string>
+#include <utility>
 
 namespace murk {
 
-void ConfigureServices(const Options& options, const std::filesystem::path& dataFolder) {
+void ConfigureServices(const Options& options, const std::filesystem::path& dataFolder,
+                       services::RunRecordingSource recording) {
     // A run in the same process before this one (tests) leaves nothing behind.
     ShutdownServices();
 
@@ -25,6 +27,9 @@ void ConfigureServices(const Options& options, const std::filesystem::path& data
     gameServices.playerName = options.playerName;  // empty: the login name
     gameServices.signIn = options.signIn;
     gameServices.shownLeaderboardId = std::string(LeaderboardIds::leaderboard_global_leaderboard);
+    gameServices.serverUrl = options.leaderboardServer;
+    gameServices.recording = std::move(recording);
+    gameServices.waitForServerBoard = options.headless;
     services::GameServicesClient::Configure(gameServices);
     // The social platform switches the client's debug log on when the scene creates it.
     services::GameServicesClient::SetDebugLogEnabled(false);

@@ -6,12 +6,15 @@
 #pragma once
 
 #include "app/Options.h"
+#include "services/gameservices/RunRecording.h"
 
 #include <filesystem>
 
 namespace murk {
 
-void ConfigureServices(const Options& options, const std::filesystem::path& dataFolder);
+// `recording` is the run's replay so far, for --leaderboard-server.
+void ConfigureServices(const Options& options, const std::filesystem::path& dataFolder,
+                       services::RunRecordingSource recording = {});
 
 // Joins the analytics client's worker threads, closes its event file, lets go of the sending
 // sink and of the scene the leaderboard screen is drawn in, and drops the game-services

@@ -32,8 +32,10 @@ namespace {
 std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -43,12 +45,12 @@ void Write(std::FILE* out, const engine::DrawList& list) {
     for (const engine::DrawCommand& command : list.commands) {
         if (const auto* s = std::get_if<engine::DrawSprite>(&command)) {
             if (!s->sprite) continue;
-            fmt::print(out, "sprite {} {} {} {} {} {} {} {} {:d} {:d} {} {} {} {}\n", engine::Assets::FullPath(s->sprite->path),
-                       s->x, s->y, s->w, s->h, s->rotation, s->pivotX, s->pivotY, s->flipX, s->flipY, s->color.r,
-                       s->color.g, s->color.b, s->color.a);
+            fmt::print(out, "sprite {} {} {} {} {} {} {} {} {:d} {:d} {} {} {} {}\n",
+                       engine::Assets::FullPath(s->sprite->path), s->x, s->y, s->w, s->h, s->rotation, s->pivotX,
+                       s->pivotY, s->flipX, s->flipY, s->color.r, s->color.g, s->color.b, s->color.a);
         } else if (const auto* r = std::get_if<engine::DrawRect>(&command)) {
-            fmt::print(out, "rect {} {} {} {} {} {} {} {}\n", r->x, r->y, r->w, r->h, r->color.r, r->color.g, r->color.b,
-                       r->color.a);
+            fmt::print(out, "rect {} {} {} {} {} {} {} {}\n", r->x, r->y, r->w, r->h, r->color.r, r->color.g,
+                       r->color.b, r->color.a);
         } else if (const auto* t = std::get_if<engine::DrawText>(&command)) {
             const std::string font = t->font && !t->font->path.empty() ? engine::Assets::FullPath(t->font->path) : "-";
             fmt::print(out, "text {} {} {:d} {} {} {} {} {} {} {} {} {} {} {}\n", font, t->pixelSize, t->bold, t->align,
@@ -77,12 +79,17 @@ int main(int argc, char** argv) {
     double from = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
-        if (flag == "--seed") options.seed = std::stoull(value);
-        else if (flag == "--seconds") options.quitAfterSeconds = std::stod(value);
-        else if (flag == "--from") from = std::stod(value);
-        else if (flag == "--window") std::sscanf(value.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight);
+        if (flag == "--seed")
+            options.seed = std::stoull(value);
+        else if (flag == "--seconds")
+            options.quitAfterSeconds = std::stod(value);
+        else if (flag == "--from")
+            from = std::stod(value);
+        else if (flag == "--window")
+            std::sscanf(value.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight);
     }
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / fmt::format("murk-frames-{}", ::getpid());
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / fmt::format("murk-frames-{}", ::getpid());
     options.dataDir = data.string();
     std::unique_ptr<std::FILE, decltype(&std::fclose)> out(std::fopen(argv[1], "w"), &std::fclose);
     if (!out) {

@@ -17,7 +17,8 @@ startup: wall time from starting the program to its first frame shown (the line 
 then), the game against bare_window, on this machine as it is (here: no sound device).
 
 quit: with SDL's dummy sound device, the game is stopped (SIGTERM, as closing its window does)
-a second after its first frame, and the time until its process has ended is measured.
+a second after its first frame; measured are the times until its window is gone (the line
+"Window closed") and until its process has ended.
 
 Pairs run one program after the other, so both see the same load of a shared machine; the
 figures are medians of the pairs with the lowest and highest. Needs a display (DISPLAY, e.g.
@@ -127,7 +128,7 @@ def startup(args, env) -> None:
 
 def quit_(args, env) -> None:
     env = dict(env, SDL_AUDIODRIVER="dummy")
-    times = []
+    times, hidden = [], []
     with tempfile.TemporaryDirectory(prefix="murk-quit-") as tmp:
         for pair in range(args.pairs):
             process = subprocess.Popen(game_args(args.game, os.path.join(tmp, str(pair)), 60), env=env,
@@ -138,11 +139,17 @@ def quit_(args, env) -> None:
             time.sleep(1.0)
             asked = time.monotonic()
             process.send_signal(signal.SIGTERM)
-            process.stderr.read()
+            for line in process.stderr:
+                if b"Window closed" in line:
+                    hidden.append((time.monotonic() - asked) * 1000)
             process.wait()
             times.append((time.monotonic() - asked) * 1000)
-            print(f"run {pair + 1}: gone {times[-1]:.1f} ms after it was asked to close", flush=True)
-    print(f"closing to gone (a frame of 16.7 ms at most to notice, then the shutdown): {summary(times, ' ms')}")
+            print(f"run {pair + 1}: window gone {hidden[-1] if hidden else float('nan'):.1f} ms, process gone "
+                  f"{times[-1]:.1f} ms after it was asked to close", flush=True)
+    # The game notices the request at its next frame (16.7 ms at most), then shuts down.
+    if hidden:
+        print(f"asked to close to the window gone: {summary(hidden, ' ms')}")
+    print(f"asked to close to the process gone: {summary(times, ' ms')}")
 
 
 def main() -> int:

@@ -88,7 +88,7 @@ public:
                 const SDL_Color white{255, 255, 255, 255};
                 SDL_Surface* surface = nullptr;
                 if (text.find('\n') != std::string::npos) {
-                    TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                    TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                                   : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_CENTER);
                     surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
@@ -138,8 +138,8 @@ bool ReadScript(const char* path, Loader& loader, std::vector<Frame>& frames) {
         } else if (kind == "sprite") {
             std::string picture;
             int flipX = 0, flipY = 0;
-            in >> picture >> c.x >> c.y >> c.w >> c.h >> c.rotation >> c.pivotX >> c.pivotY >> flipX >> flipY >> r >> g >>
-                b >> a;
+            in >> picture >> c.x >> c.y >> c.w >> c.h >> c.rotation >> c.pivotX >> c.pivotY >> flipX >> flipY >> r >>
+                g >> b >> a;
             c.kind = Command::Sprite;
             c.texture = loader.Picture(picture);
             c.flipX = flipX != 0, c.flipY = flipY != 0;
@@ -182,8 +182,10 @@ void Draw(SDL_Renderer* renderer, const Frame& frame) {
         if (c.kind == Command::Text) {
             const float w = static_cast<float>(c.textureW) * c.scale, h = static_cast<float>(c.textureH) * c.scale;
             float x = c.x;
-            if (c.align == 1) x = c.x + (c.w - w) * 0.5f;
-            else if (c.align == 2) x = c.x + c.w - w;
+            if (c.align == 1)
+                x = c.x + (c.w - w) * 0.5f;
+            else if (c.align == 2)
+                x = c.x + c.w - w;
             const SDL_FRect dst{std::round(x), std::round(c.y + (c.h - h) * 0.5f), w, h};
             SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
             continue;
@@ -232,8 +234,7 @@ int main(int argc, char** argv) {
     Uint64 lastPresent = 0;
     for (long i = 0; i < frameCount; ++i) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         Draw(renderer, frames[static_cast<std::size_t>(i) % frames.size()]);
         SDL_RenderPresent(renderer);
         if (!vsync) {

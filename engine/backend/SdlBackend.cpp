@@ -193,6 +193,27 @@ void SdlBackend::HideWindow() {
 
 SdlBackend::~SdlBackend() {
     HideWindow();
+    Log::Info("Window closed");
+    if (m_audioStarting) {
+        if (m_audioStart.joinable()) m_audioStart.join();
+        m_audioStarting = false;
+    }
+    // Closing the mixer waits for its device to finish a buffer or two: that wait runs beside
+    // taking the window down, not after it.
+    std::thread closeAudio;
+    if (m_audioOpen) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (m_music) Mix_FreeMusic(m_music);
+        for (auto& [path, chunk] : m_chunks)
+            if (chunk) Mix_FreeChunk(chunk);
+        const auto close = [] {
+            Mix_CloseAudio();
+            Mix_Quit();
+        };
+        if constexpr (ThreadsAvailable) closeAudio = std::thread(close);
+        else close();
+    }
     m_drawing.reset();  // its textures belong to the renderer
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_window) SDL_DestroyWindow(m_window);
@@ -200,19 +221,7 @@ SdlBackend::~SdlBackend() {
     m_window = nullptr;
     for (auto& [instance, pad] : m_gamepads) SDL_GameControllerClose(pad);
     m_gamepads.clear();
-    if (m_audioStarting) {
-        if (m_audioStart.joinable()) m_audioStart.join();
-        m_audioStarting = false;
-    }
-    if (m_audioOpen) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (m_music) Mix_FreeMusic(m_music);
-        for (auto& [path, chunk] : m_chunks)
-            if (chunk) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
-    }
+    if (closeAudio.joinable()) closeAudio.join();
     SDL_Quit();
 }
 

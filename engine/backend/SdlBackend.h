@@ -130,7 +130,7 @@ private:
     };
     std::vector<Waiting> m_waiting;
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;  // null: failed, reported once
-    Mix_Music* m_music = nullptr;  // the looping clip that streams now
+    Mix_Music* m_music = nullptr;                          // the looping clip that streams now
     int m_musicHandle = -1;
     // Per mixer channel, the handle of the clip last started on it; handles only grow, so a
     // handle whose channel went to a later clip matches no channel.

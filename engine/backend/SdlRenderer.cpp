@@ -11,9 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <cstddef>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 namespace engine {
 
@@ -58,7 +59,7 @@ bool IsOpaque(SDL_Surface* surface) {
     bool opaque = true;
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
         for (int x = 0; x < argb->w; ++x)
             if ((row[x] >> 24) != 0xff) {
                 opaque = false;
@@ -187,8 +188,8 @@ void SdlRenderer::Draw(const DrawList& frame) {
         SDL_RenderCopy(m_renderer, m_backdrop.texture, nullptr, nullptr);
     } else {
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, Channel(frame.clear.r), Channel(frame.clear.g),
-                               Channel(frame.clear.b), Channel(frame.clear.a));
+        SDL_SetRenderDrawColor(m_renderer, Channel(frame.clear.r), Channel(frame.clear.g), Channel(frame.clear.b),
+                               Channel(frame.clear.a));
         SDL_RenderClear(m_renderer);
     }
     for (std::size_t i = composed; i < frame.commands.size(); ++i)
@@ -254,8 +255,10 @@ void SdlRenderer::DrawOne(const DrawText& text) {
     const float width = static_cast<float>(entry->width) * (scaled ? text.scale : 1.0f);
     const float height = static_cast<float>(entry->height) * (scaled ? text.scale : 1.0f);
     float x = text.x;
-    if (text.align == 1) x = text.x + (text.w - width) * 0.5f;
-    else if (text.align == 2) x = text.x + text.w - width;
+    if (text.align == 1)
+        x = text.x + (text.w - width) * 0.5f;
+    else if (text.align == 2)
+        x = text.x + text.w - width;
     float y = text.y + (text.h - height) * 0.5f;
     if (scaled) {
         SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeLinear);
@@ -279,8 +282,8 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::string& path, bool forWindow
     }
     // For the window, in its textures' own layout already, so the upload copies without
     // converting; the screenshots' renderer takes the picture as it was read, as it always has.
-    decoded.surface = forWindow && loaded->format->Amask ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)
-                                                         : loaded;
+    decoded.surface =
+        forWindow && loaded->format->Amask ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : loaded;
     if (decoded.surface != loaded) SDL_FreeSurface(loaded);
     if (!decoded.surface) {
         decoded.error = SDL_GetError();
@@ -331,7 +334,8 @@ void SdlRenderer::DecodeNewSprites(const DrawList& frame) {
     std::vector<Decoded> decoded(m_newSprites.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i = next++; i < decoded.size(); i = next++) decoded[i] = Decode(*m_newSprites[i], m_options.forWindow);
+        for (std::size_t i = next++; i < decoded.size(); i = next++)
+            decoded[i] = Decode(*m_newSprites[i], m_options.forWindow);
     };
     const std::size_t helpers = ThreadsAvailable ? std::min<std::size_t>(DecodeThreads, decoded.size()) - 1 : 0;
     std::vector<std::thread> threads;
@@ -346,7 +350,8 @@ std::string_view SdlRenderer::FontPathOf(const DrawText& text) {
     if (!text.font || text.font->path.empty()) return text.bold ? DefaultBoldFontPath : DefaultFontPath;
     if (IsAbsolute(text.font->path)) return text.font->path;
     auto found = m_fontPaths.find(std::string_view(text.font->path));
-    if (found == m_fontPaths.end()) found = m_fontPaths.emplace(text.font->path, Assets::FullPath(text.font->path)).first;
+    if (found == m_fontPaths.end())
+        found = m_fontPaths.emplace(text.font->path, Assets::FullPath(text.font->path)).first;
     return found->second;
 }
 

@@ -70,6 +70,7 @@ public:
 
     std::size_t CachedTextCount() const { return m_texts.size(); }
     std::size_t OpenFontCount() const { return m_fonts.size(); }
+    std::size_t LoadedSpriteCount() const { return m_sprites.size(); }
     // How many of the frame's first commands the composed backdrop stands for now (0: none).
     std::size_t BackdropCount() const { return m_backdrop.texture ? m_backdrop.sprites.size() : 0; }
     int BackdropsComposed() const { return m_backdropsComposed; }
@@ -102,7 +103,9 @@ private:
         static TextKeyView Of(const TextKeyView& key) { return key; }
         static TextKeyView Of(const TextKey& key) { return key.View(); }
         template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const { return Of(a) == Of(b); }
+        bool operator()(const A& a, const B& b) const {
+            return Of(a) == Of(b);
+        }
     };
     struct StringHash {
         using is_transparent = void;

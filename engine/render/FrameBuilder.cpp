@@ -85,8 +85,7 @@ struct Writer {
     }
 };
 
-void DrawWorldSprite(const SpriteRenderer& renderer, const Camera& camera, int width, int height,
-                     Writer& out) {
+void DrawWorldSprite(const SpriteRenderer& renderer, const Camera& camera, int width, int height, Writer& out) {
     const Sprite& sprite = *renderer.sprite;
     const Transform& transform = renderer.Object().GetTransform();
     const Vec3 scale = transform.LossyScale();

@@ -15,8 +15,8 @@ namespace engine {
 struct SessionSettings {
     float tickSeconds = 1.0f / 60.0f;
     std::uint64_t seed = 0;
-    std::string assetsFolder;           // empty: the assets root stays as it is
-    std::filesystem::path dataFolder;   // empty: the preferences store lives in memory only
+    std::string assetsFolder;          // empty: the assets root stays as it is
+    std::filesystem::path dataFolder;  // empty: the preferences store lives in memory only
 };
 
 class Session {

@@ -2,7 +2,6 @@
 // (its look-ahead is AutoplayPlanner) and the random presser.
 #include "game/autoplay/AutoplayBot.h"
 
-#include "engine/core/PortableMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/PortableMath.h"
 #include "engine/core/Time.h"
@@ -58,9 +57,7 @@ std::optional<AutoplayKind> ParseAutoplayKind(std::string_view text) {
 }
 
 AutoplayBot::AutoplayBot(engine::Scene& scene, AutoplayKind kind, std::uint64_t seed)
-    : _kind(kind),
-      _stage(std::make_unique<AutoplayStage>(scene)),
-      _planner(std::make_unique<AutoplayPlanner>()),
+    : _kind(kind), _stage(std::make_unique<AutoplayStage>(scene)), _planner(std::make_unique<AutoplayPlanner>()),
       _randomState(seed) {}
 
 AutoplayBot::~AutoplayBot() = default;
@@ -102,7 +99,8 @@ void AutoplayBot::FollowTheGame() {
     if (_wasInPlay && !inPlay) {
         if (MainCharacterBehaviour* c = _stage->Character(); c && c->IsDead()) {
             const engine::Vec3 p = c->GetTransform().Position();
-            engine::Log::Info("autoplay: hit at ({:.2f}, {:.2f}){}", p.x, p.y, _stage->jump->IsJumping() ? " in the air" : "");
+            engine::Log::Info("autoplay: hit at ({:.2f}, {:.2f}){}", p.x, p.y,
+                              _stage->jump->IsJumping() ? " in the air" : "");
         }
     }
     _wasInPlay = inPlay;

@@ -15,6 +15,7 @@
 #include "game/movement/LateralMovement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -90,7 +91,8 @@ AutoplayPlanner::AutoplayPlanner() {
             bool same = true;
             for (int p = 0; p < shorter.count; ++p) {
                 const auto at = static_cast<std::size_t>(p);
-                same &= shorter.presses[at].at == plan.presses[at].at && shorter.presses[at].action == plan.presses[at].action;
+                same &= shorter.presses[at].at == plan.presses[at].at &&
+                        shorter.presses[at].action == plan.presses[at].action;
             }
             if (same) begins = static_cast<std::uint32_t>(j);
         }
@@ -99,6 +101,7 @@ AutoplayPlanner::AutoplayPlanner() {
     _deathTick.assign(_plans.size(), 0);
     _entries.resize(MaxDepth);
     for (auto& entries : _entries) entries.reserve(_plans.size());
+
     _scores.assign(_plans.size(), 0.0);
 }
 
@@ -188,7 +191,8 @@ double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
     for (int k = 1; k <= Horizon; ++k) {
         Action action = Action::None;
         for (int p = 0; p < plan.count; ++p)
-            if (plan.presses[static_cast<std::size_t>(p)].at + 1 == k) action = plan.presses[static_cast<std::size_t>(p)].action;
+            if (plan.presses[static_cast<std::size_t>(p)].at + 1 == k)
+                action = plan.presses[static_cast<std::size_t>(p)].action;
         if (action != Action::None) ++actions;
         Step(b, action);
         const StageBox me = CharacterBox(b);
@@ -216,6 +220,7 @@ void AutoplayPlanner::Set(const Motion& motion, std::vector<Mover> movers) {
 }
 
 void AutoplayPlanner::PrepareTicks() {
+    _reachPerTick = std::max(_motion.groundSpeed, _motion.airSpeed) * _motion.dt * 1.001f + 1e-4f;
     _wallCount = std::min(_motion.walls.size(), Body{}.inWall.size());
     _obstacles.clear();
     _pickups.clear();
@@ -243,52 +248,60 @@ void AutoplayPlanner::PrepareTicks() {
     _obstacleStart[Horizon + 1] = static_cast<std::uint32_t>(_obstacles.size());
     _pickupStart[Horizon + 1] = static_cast<std::uint32_t>(_pickups.size());
 
-    // A pickup still live after tick k gives at most its reward at tick k + 1.
-    _rewardLeft.fill(0.0);
     _pickupMovers.clear();
-    _pickupSpeed.clear();
+    _pickupReach.clear();
+    // The character's box moves at most _reachPerTick a tick, and a turn moves it by twice its
+    // offset at once; the slack covers rounding. A pickup can be met after tick k only while
+    // the box is within reach of where the pickup will be at some later live tick l:
+    // |x(l) - cx| < room + reach * (l - k). Per tick, the lowest x(l) - reach * l and the
+    // highest x(l) + reach * l over the later live ticks give the two sides of that.
+    const float slack = 2.0f * std::fabs(_motion.shape.offset.x) + 0.01f;
+    constexpr float None = std::numeric_limits<float>::max();
     for (const Mover& m : _movers) {
         if (m.obstacle) continue;
         _pickupMovers.push_back(static_cast<std::uint32_t>(&m - _movers.data()));
-        float fastest = 0;
-        for (std::size_t k = 1; k <= Horizon; ++k) fastest = std::max(fastest, std::fabs(m.at[k].x - m.at[k - 1].x));
-        _pickupSpeed.push_back(fastest * 1.001f + 1e-4f);
+        const std::size_t base = _pickupReach.size();
+        _pickupReach.resize(base + 2 * (Horizon + 2), None);
+        float* low = &_pickupReach[base];
+        float* high = low + Horizon + 2;
+        const float room = m.hx + _motion.shape.half.x + slack;
+        low[Horizon] = None, high[Horizon] = -None;
+        low[Horizon + 1] = None, high[Horizon + 1] = -None;
         int last = -1;
-        for (int k = Horizon; k > 0 && last < 0; --k)
-            if (m.live[static_cast<std::size_t>(k)]) last = k;
-        for (int k = 0; k < last; ++k)
-            _rewardLeft[static_cast<std::size_t>(k)] += m.reward * (1.0 - 0.4 * (k + 1) / Horizon);
+        for (int k = Horizon - 1; k >= 0; --k) {
+            const auto next = static_cast<std::size_t>(k + 1);
+            low[k] = low[k + 1];
+            high[k] = high[k + 1];
+            if (!m.live[next]) continue;
+            if (last < 0) last = k + 1;
+            const float x = m.at[next].x + m.offX;
+            const float along = _reachPerTick * static_cast<float>(k + 1);
+            low[k] = std::min(low[k], x - along - room);
+            high[k] = std::max(high[k], x + along + room);
+        }
+        (void)last;
     }
+    _allPickups = _pickupMovers.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupMovers.size()));
 }
 
-double AutoplayPlanner::Ceiling(const Run& run, int k) const {
+double AutoplayPlanner::Ceiling(Run& run, int k) const {
     // The room kept only shrinks, so the crowding already taken is the least there will be.
     const double crowding = run.minGap < ComfortGap ? (ComfortGap - run.minGap) * 3.0 : 0.0;
-    return run.reward + _rewardLeft[static_cast<std::size_t>(k)] - crowding;
-}
-
-double AutoplayPlanner::NearCeiling(const Run& run, int k) const {
-    const double crowding = run.minGap < ComfortGap ? (ComfortGap - run.minGap) * 3.0 : 0.0;
     double ceiling = run.reward - crowding;
-    const StageBox me = CharacterBox(run.body);
-    // A turn moves the box by twice its offset at once; the slack covers rounding.
-    const float turnJump = 2.0f * std::fabs(_motion.shape.offset.x) + 0.01f;
-    for (std::size_t bit = 0; bit < _pickupMovers.size(); ++bit) {
-        if ((run.taken & (std::uint64_t{1} << bit)) != 0) continue;
-        const Mover& m = _movers[_pickupMovers[bit]];
-        // The distance left to close shrinks by at most the pickup's and the character's
-        // speeds a tick, so while it is large whole stretches of ticks are out of reach.
-        const float closing = _pickupSpeed[bit] + _reachPerTick;
-        for (int later = k + 1; later <= Horizon;) {
-            const auto at = static_cast<std::size_t>(later);
-            const float short_ = std::fabs(m.at[at].x + m.offX - me.cx) - (m.hx + me.hx) -
-                                 (_reachPerTick * static_cast<float>(later - k) + turnJump);
-            if (short_ < 0.0f && m.live[at]) {
-                ceiling += m.reward * (1.0 - 0.4 * later / Horizon);
-                break;
-            }
-            later += short_ > closing ? static_cast<int>(short_ / closing) : 1;
+    const float cx = CharacterBox(run.body).cx;
+    const float travelled = _reachPerTick * static_cast<float>(k);
+    const auto row = static_cast<std::size_t>(k);
+    // A pickup out of reach from here is out of reach from everywhere this path goes later, so
+    // it is struck off for the path (and the paths that branch off it) for good.
+    for (std::uint64_t left = _allPickups & ~(run.taken | run.outOfReach); left != 0; left &= left - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(left));
+        const float* reach = &_pickupReach[bit * 2 * (Horizon + 2)];
+        if (cx <= reach[row] + travelled || cx >= reach[Horizon + 2 + row] - travelled) {
+            run.outOfReach |= std::uint64_t{1} << bit;
+            continue;
         }
+        // Met at tick k + 1 at the earliest, which is worth the most.
+        ceiling += _movers[_pickupMovers[bit]].reward * (1.0 - 0.4 * (k + 1) / Horizon);
     }
     return ceiling;
 }
@@ -342,21 +355,13 @@ void AutoplayPlanner::Walk(Run run, int k, std::size_t depth) {
             Step(run.body, Action::None);
             if (!Meet(run, k)) return Finish(here, DeathAt(k), k);
             if (!_stopHopeless) continue;
-            const double ceiling = Ceiling(run, k);
-            if (Hopeless(ceiling, fewest)) return Finish(here, Lost);
-            // Pickups out of reach keep the cheap ceiling up; now and then, look closer.
-            if ((k & 3) == 0 && Hopeless(ceiling - _rewardLeft[static_cast<std::size_t>(k)], fewest) &&
-                Hopeless(NearCeiling(run, k), fewest))
-                return Finish(here, Lost);
+            if (Hopeless(Ceiling(run, k), fewest)) return Finish(here, Lost);
         }
         if (k == Horizon) return FinishAlive(here, run);
 
         // Plans that cannot win any more leave before the paths part.
         if (_stopHopeless) {
-            // The close look only where pickups are all that keep a plan in the running.
-            double ceiling = Ceiling(run, k);
-            if (Hopeless(ceiling - _rewardLeft[static_cast<std::size_t>(k)], FewestPresses(here)))
-                ceiling = NearCeiling(run, k);
+            const double ceiling = Ceiling(run, k);
             for (Entry& e : here)
                 if (Hopeless(ceiling, _plans[e.plan].count)) {
                     _scores[e.plan] = Lost;
@@ -438,7 +443,6 @@ const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start, std::s
 Action AutoplayPlanner::Choose(const Body& start) {
     // The plan of no press first: its score is the bar every other path must stay above.
     std::fill(_deathTick.begin(), _deathTick.end(), 0);
-    _reachPerTick = std::max(_motion.groundSpeed, _motion.airSpeed) * _motion.dt * 1.001f + 1e-4f;
     _scores[0] = PlainScore(start, _plans[0]);
     _best = _scores[0];
     WalkPlans(start, 1, _simplePlans, true);
@@ -471,7 +475,9 @@ Action AutoplayPlanner::PlainChoose(const Body& start) const {
     return best;
 }
 
-Action AutoplayPlanner::Choose(AutoplayStage& stage, std::int64_t now) {
+Action AutoplayPlanner::Choose(AutoplayStage& stage, std::int64_t now) { return Choose(Prepare(stage, now)); }
+
+AutoplayPlanner::Body AutoplayPlanner::Prepare(AutoplayStage& stage, std::int64_t now) {
     MainCharacterBehaviour* character = stage.Character();
     Motion& m = _motion;
     m.dt = engine::Time::FrameTime();
@@ -502,7 +508,7 @@ Action AutoplayPlanner::Choose(AutoplayStage& stage, std::int64_t now) {
 
     Foresee(stage, now);
     PrepareTicks();  // after the walls: the count of walls is taken there
-    return Choose(start);
+    return start;
 }
 
 // Where every spawned object will be over the look-ahead. In play, an object goes on at its
@@ -550,8 +556,10 @@ void AutoplayPlanner::Foresee(AutoplayStage& stage, std::int64_t now) {
             for (int k = 0; k <= Horizon; ++k) {
                 const std::int64_t a = age + k;
                 float x = p.x;
-                if (a < slideTicks) x = p.x + t.slidePerTick * static_cast<float>(k);
-                else x = stopX;
+                if (a < slideTicks)
+                    x = p.x + t.slidePerTick * static_cast<float>(k);
+                else
+                    x = stopX;
                 if (a >= releaseAge) x += sign * speed * dt * static_cast<float>(a - releaseAge);
                 m.at[static_cast<std::size_t>(k)] = {x, p.y};
                 m.live[static_cast<std::size_t>(k)] = a >= releaseAge - ReleaseLeadTicks;

@@ -83,6 +83,9 @@ public:
 
     // What to press now.
     Action Choose(AutoplayStage& stage, std::int64_t now);
+    // The first half of that: reads the character and the objects off the stage and returns
+    // where the character starts; Choose(start) then decides (benchmarks time the two apart).
+    Body Prepare(AutoplayStage& stage, std::int64_t now);
 
     // The situation of one tick, set directly (tests and benchmarks): the character's motion
     // and the objects; then Choose(start) decides as Choose(stage, now) does.
@@ -104,7 +107,8 @@ private:
     // One path of the walk: the motion so far and what it has met.
     struct Run {
         Body body;
-        std::uint64_t taken = 0;  // per pickup of the tick lists, whether this path has it
+        std::uint64_t taken = 0;       // per pickup of the tick lists, whether this path has it
+        std::uint64_t outOfReach = 0;  // pickups this path can no longer meet
         double reward = 0;
         float minGap = 0;
     };
@@ -131,9 +135,8 @@ private:
     void Finish(const std::vector<Entry>& entries, double score, int deathTick = 0);
     void FinishAlive(const std::vector<Entry>& entries, const Run& run);
     // The most a path alive after tick k can still score, before the cost of its presses.
-    double Ceiling(const Run& run, int k) const;
-    // The same, counting only the pickups this path has not taken and can still run to.
-    double NearCeiling(const Run& run, int k) const;
+    // Counts the pickups this path has not taken and can still run to; strikes off the rest.
+    double Ceiling(Run& run, int k) const;
     bool Hopeless(double ceiling, int presses) const;
     int FewestPresses(const std::vector<Entry>& entries) const;
 
@@ -153,16 +156,18 @@ private:
     std::vector<std::uint32_t> _obstacleStart;
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
-    bool _pickupsFit = true;  // at most 64 pickups: one bit each
-    // Per tick k, the most the pickups still live after it can add.
-    std::array<double, Horizon + 2> _rewardLeft{};
+    bool _pickupsFit = true;                   // at most 64 pickups: one bit each
+    std::uint64_t _allPickups = 0;             // one bit per pickup
     std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
-    std::vector<float> _pickupSpeed;           // per pickup bit, its fastest sideways step
-    std::size_t _wallCount = 0;                // the walls the motion tracks contact with
-    float _reachPerTick = 0;  // how far the character's box can move in a tick, at most
+    // Per pickup bit, two rows of Horizon + 2: for each tick k, the lowest and the highest
+    // x that the character's box can still meet it from, less and plus reach * k.
+    std::vector<float> _pickupReach;
+    std::size_t _wallCount = 0;  // the walls the motion tracks contact with
+    float _reachPerTick = 0;     // how far the character's box can move in a tick, at most
 
     // The walk's plans per depth of the tree, kept between ticks so walking allocates nothing.
     std::vector<std::vector<Entry>> _entries;
+
     std::vector<double> _scores;
     bool _stopHopeless = false;
     double _best = 0;  // the best score of a plan walked to its end so far

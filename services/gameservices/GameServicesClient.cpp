@@ -35,11 +35,24 @@ GameServicesClient& GameServicesClient::Instance() {
 
 void GameServicesClient::Configure(GameServicesSettings settings) {
     GameServicesClient& client = Instance();
+    // Joined before anything it reads changes: its thread posts with the current generation.
+    client.m_online.reset();
     if (settings.playerName.empty()) settings.playerName = DefaultPlayerName();
     client.m_settings = std::move(settings);
     client.m_signedIn = false;
     client.m_signInRequests = 0;
     ++client.m_generation;
+    const GameServicesSettings& s = client.m_settings;
+    if (!s.serverUrl.empty()) {
+        if (LeaderboardServerConnection::Available()) {
+            client.m_online = std::make_unique<OnlineLeaderboard>(
+                s.serverUrl, s.dataFolder, s.playerName, s.recording,
+                [&client](std::function<void()> work) { client.PostCallback(std::move(work)); });
+        } else {
+            engine::Log::Error("Leaderboard server: this build of the game cannot reach {}; the scores stay local",
+                               s.serverUrl);
+        }
+    }
 }
 
 void GameServicesClient::SetDebugLogEnabled(bool enabled) { s_debugLog.store(enabled); }
@@ -70,7 +83,10 @@ void GameServicesClient::Authenticate(std::function<void(SignInStatus)> callback
         }
     }
     PostCallback([this, status, callback = std::move(callback)] {
-        if (status == SignInStatus::Success) m_signedIn = true;
+        if (status == SignInStatus::Success) {
+            m_signedIn = true;
+            if (m_online) m_online->SignedIn();
+        }
         if (DebugLogEnabled()) engine::Log::Info("Game services: sign-in {}", StatusName(status));
         if (callback) callback(status);
     });

@@ -13,10 +13,12 @@
 
 #include "services/gameservices/GameServicesSettings.h"
 #include "services/gameservices/LeaderboardClient.h"
+#include "services/gameservices/OnlineLeaderboard.h"
 #include "services/gameservices/SignInStatus.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace murk::services {
@@ -24,7 +26,8 @@ namespace murk::services {
 class GameServicesClient {
 public:
     // Sets the profile and the sign-in answer, and signs the player out. Callbacks still pending
-    // from before are dropped.
+    // from before are dropped. With a server URL in the settings, the online leaderboard starts
+    // too; the one of the settings before is stopped first (after the submission it is sending).
     static void Configure(GameServicesSettings settings);
     static GameServicesClient& Instance();
 
@@ -42,6 +45,8 @@ public:
     const std::string& PlayerName() const { return m_settings.playerName; }
     const GameServicesSettings& Settings() const { return m_settings; }
     LeaderboardClient& Leaderboard() { return m_leaderboard; }
+    // The online leaderboard, or null without --leaderboard-server.
+    OnlineLeaderboard* Online() { return m_online.get(); }
 
     // Posts work to the main thread unless a Configure comes first (then it is dropped).
     void PostCallback(std::function<void()> work);
@@ -57,6 +62,7 @@ private:
     int m_signInRequests = 0;
     std::uint64_t m_generation = 0;  // bumped by Configure, so stale callbacks are dropped
     LeaderboardClient m_leaderboard;
+    std::unique_ptr<OnlineLeaderboard> m_online;
 };
 
 }  // namespace murk::services

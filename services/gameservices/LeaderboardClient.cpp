@@ -7,6 +7,8 @@
 #include "services/gameservices/GameServicesClient.h"
 #include "services/gameservices/LeaderboardScreen.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 namespace murk::services {
@@ -36,6 +38,10 @@ void LeaderboardClient::ReportScore(std::string_view leaderboardId, std::int64_t
                 engine::Log::Error("Leaderboard: the score could not be stored: {}", error.what());
             m_storeFailureReported = true;
         }
+        // The server's answer comes much later and only reaches the log: the game goes on as
+        // with the local board alone.
+        if (OnlineLeaderboard* online = m_client.Online())
+            online->Submit(std::string(leaderboardId), score);
     }
     if (callback) m_client.PostCallback([stored, callback = std::move(callback)] { callback(stored); });
 }
@@ -78,12 +84,63 @@ void LeaderboardClient::ShowLeaderboard() {
         view.unreadable = true;
     }
 
+    OnlineLeaderboard* online = m_client.Online();
+    if (online) {
+        // The screen opens at once, as without a server, and takes the server's board when it
+        // comes; until then, and when it does not, it says the rows are the local ones.
+        view.notice = m_serverBoard ? "World leaderboard" : "Local scores: asking the server";
+        if (m_serverBoard) ApplyServerBoard(view, *m_serverBoard);
+    }
     if (LeaderboardScreen* open = m_screen.Get()) {
         open->Refresh(view);
-        return;
+    } else {
+        m_screen = engine::WeakRef<LeaderboardScreen>(&LeaderboardScreen::Open(*m_scene, view));
+        if (GameServicesClient::DebugLogEnabled()) engine::Log::Info("Game services: leaderboard screen opened");
     }
-    m_screen = engine::WeakRef<LeaderboardScreen>(&LeaderboardScreen::Open(*m_scene, view));
-    if (GameServicesClient::DebugLogEnabled()) engine::Log::Info("Game services: leaderboard screen opened");
+    if (online) {
+        // The game names its one leaderboard; the local file's latest one is a guess for tests.
+        std::string leaderboardId = settings.shownLeaderboardId;
+        if (leaderboardId.empty()) {
+            try {
+                leaderboardId = Store().LatestLeaderboardId().value_or("");
+            } catch (const LeaderboardStoreError&) {
+            }
+        }
+        const auto show = [this, local = view](std::optional<ServerBoard> board) {
+            LeaderboardView shown = local;
+            if (board) {
+                m_serverBoard = *board;
+                ApplyServerBoard(shown, *board);
+                shown.notice = "World leaderboard";
+            } else {
+                shown.notice = "Local scores: server unreachable";
+            }
+            if (GameServicesClient::DebugLogEnabled()) engine::Log::Info("Game services: the screen shows {}", Describe(shown));
+            if (LeaderboardScreen* open = m_screen.Get()) open->Refresh(shown);
+        };
+        // A server that did not answer once is not waited for again in this run.
+        if (settings.waitForServerBoard && !m_serverSilent) {
+            std::optional<ServerBoard> board = online->ReadBoard(leaderboardId);
+            m_serverSilent = !board;
+            show(std::move(board));
+        } else {
+            online->FetchBoard(leaderboardId, show);
+        }
+    }
+}
+
+void LeaderboardClient::ApplyServerBoard(LeaderboardView& view, const ServerBoard& board) {
+    view.top = board.top;
+    view.own = board.own;
+    view.unreadable = false;
+}
+
+std::string LeaderboardClient::Describe(const LeaderboardView& view) {
+    std::string rows;
+    for (const LeaderboardEntry& entry : view.top)
+        rows += fmt::format("{}{} {} {}", rows.empty() ? "" : "; ", entry.rank, entry.player, entry.score);
+    const std::string own = view.own ? fmt::format("{} {} {}", view.own->rank, view.own->player, view.own->score) : "none";
+    return fmt::format("{}: [{}], own best: {}", view.notice, rows, own);
 }
 
 }  // namespace murk::services

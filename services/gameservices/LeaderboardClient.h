@@ -5,6 +5,7 @@
 #include "engine/scene/WeakRef.h"
 #include "services/gameservices/LeaderboardEntry.h"
 #include "services/gameservices/LeaderboardStore.h"
+#include "services/gameservices/OnlineLeaderboard.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@ namespace murk::services {
 
 class GameServicesClient;
 class LeaderboardScreen;
+struct LeaderboardView;
 
 class LeaderboardClient {
 public:
@@ -33,7 +35,8 @@ public:
     void ReportScore(std::string_view leaderboardId, std::int64_t score, std::function<void(bool success)> callback);
 
     // Opens the leaderboard screen in the attached scene, or refreshes it when it is open.
-    // Nothing opens while nobody is signed in.
+    // Nothing opens while nobody is signed in. With a leaderboard server the screen shows the
+    // server's board when it arrives, and says so; else that it shows the local board.
     void ShowLeaderboard();
 
     // The scene the screen is drawn in; the app attaches its scene after loading it and
@@ -48,13 +51,24 @@ public:
     // The open screen, or null (tests and the input scripts' checks).
     LeaderboardScreen* OpenScreen() const;
     int ShowRequests() const { return m_showRequests; }
-    void ResetCounters() { m_showRequests = 0; }
+    void ResetCounters() {
+        m_showRequests = 0;
+        m_serverBoard.reset();
+        m_serverSilent = false;
+    }
+
+    // One line of what a view shows (the debug log, tests).
+    static std::string Describe(const LeaderboardView& view);
 
 private:
+    static void ApplyServerBoard(LeaderboardView& view, const ServerBoard& board);
+
     GameServicesClient& m_client;
     engine::Scene* m_scene = nullptr;
     engine::WeakRef<LeaderboardScreen> m_screen;
     int m_showRequests = 0;
+    std::optional<ServerBoard> m_serverBoard;  // the last board the server sent, shown first next time
+    bool m_serverSilent = false;               // a board read got no answer in this run
     // A full disk or a read-only folder fails every game's score alike: said once, and again
     // only after a score has been stored in between.
     bool m_storeFailureReported = false;

@@ -36,6 +36,7 @@ constexpr float RowHeight = 80.0f;
 constexpr float FirstRowY = 440.0f;
 constexpr float OwnLabelY = -385.0f;
 constexpr float OwnRowY = -465.0f;
+constexpr float NoticeY = -590.0f;  // under the own best, between the bottom studs
 constexpr float ScoreRight = 380.0f;  // right edge of the score column, inside the studs
 
 // A missing sprite is an error in the game's files, but the screen still works as flat colours.
@@ -111,6 +112,8 @@ LeaderboardScreen& LeaderboardScreen::Open(engine::Scene& scene, const Leaderboa
              engine::TextAlign::Center, DimColour)
         .text = "YOUR BEST";
     AddRow(scene, panel, "OwnBest", OwnRowY, OwnColour);
+    AddLabel(scene, panel, "Notice", {0.0f, NoticeY}, {PanelWidth - 200.0f, 60.0f}, 36.0f, engine::TextAlign::Center,
+             DimColour);
 
     engine::SceneObject& close = scene.CreateObject(std::string(CloseButtonName), &panel);
     // On the panel's corner, as the game's own panels carry theirs.
@@ -145,6 +148,7 @@ void LeaderboardScreen::OnCreate() {
     m_own = FindRow(*panel.Find("OwnBest"));
     m_empty = panel.Find("Empty")->GetComponent<engine::Text>();
     m_ownLabel = panel.Find("OwnBestLabel")->GetComponent<engine::Text>();
+    m_notice = panel.Find("Notice")->GetComponent<engine::Text>();
     auto* button = panel.Find(CloseButtonName)->GetComponent<engine::Button>();
     m_closeClicked = button->OnClick().Connect([this] { Close(); });
 }
@@ -190,6 +194,7 @@ void LeaderboardScreen::Refresh(const LeaderboardView& view) {
     m_empty->SetText(view.unreadable ? "The scores cannot be read" : "No scores yet");
 
     m_ownLabel->SetText(view.own || view.unreadable ? "YOUR BEST" : "YOUR BEST: NO SCORE YET");
+    m_notice->SetText(view.notice);
     if (view.own) {
         Fill(m_own, *view.own);
     } else {
@@ -213,5 +218,7 @@ std::vector<std::string> LeaderboardScreen::RowLines() const {
 std::string LeaderboardScreen::OwnLine() const { return LineOf(m_own); }
 
 std::string LeaderboardScreen::OwnLabel() const { return m_ownLabel->GetText(); }
+
+std::string LeaderboardScreen::Notice() const { return m_notice->GetText(); }
 
 }  // namespace murk::services

@@ -1,6 +1,6 @@
 // The leaderboard screen: an overlay built in code as scene objects of the current scene,
 //   LeaderboardScreen (Canvas on top of every other) / Backdrop, Panel / Title, Row0..Row9,
-//   Empty, OwnBestLabel, OwnBest, LeaderboardCloseButton
+//   Empty, OwnBestLabel, OwnBest, Notice, LeaderboardCloseButton
 // listing the ten best rows (rank, player, score) and the player's own best with its rank.
 // It closes on its close button or the Escape key, destroying its objects.
 #pragma once
@@ -30,6 +30,9 @@ struct LeaderboardView {
     std::optional<LeaderboardEntry> own;
     std::string playerName;
     bool unreadable = false;  // the file could not be read: the screen says so
+    // Where the rows come from, under them ("World leaderboard", or why the local board shows);
+    // empty without a leaderboard server.
+    std::string notice;
 };
 
 class LeaderboardScreen : public engine::Component {
@@ -54,6 +57,7 @@ public:
     std::vector<std::string> RowLines() const;
     std::string OwnLine() const;
     std::string OwnLabel() const;
+    std::string Notice() const;
 
     void OnCreate() override;
     void OnFrame() override;
@@ -74,6 +78,7 @@ private:
     Row m_own;
     engine::Text* m_empty = nullptr;
     engine::Text* m_ownLabel = nullptr;
+    engine::Text* m_notice = nullptr;
     engine::Connection m_closeClicked;
 };
 

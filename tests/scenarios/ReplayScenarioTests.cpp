@@ -2,24 +2,22 @@
 // `murkhollow --headless --replay FILE --report -`: the file alone plays the recorded game into a
 // scratch data folder and leaves nothing behind, and every recording it cannot play exactly is
 // refused with a line that says why and an exit status a worker can tell apart.
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace murk::testing {
 namespace {
@@ -43,33 +41,20 @@ struct Exit {
 // a test sees whatever the run leaves there.
 Exit Murkhollow(const fs::path& home, std::vector<std::string> args) {
     args.insert(args.begin(), MURK_BINARY);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"HOME=" + home.string(), "TMPDIR=" + (home / "tmp").string(), "SDL_AUDIODRIVER=dummy"};
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const std::vector<std::string> env = {"HOME=" + home.string(), "TMPDIR=" + (home / "tmp").string(),
+                                          "SDL_AUDIODRIVER=dummy"};
     fs::create_directories(home / "tmp");
 
     const fs::path out = home / "stdout.txt", err = home / "stderr.txt";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Exit exit;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
+    murk::testing::Process game(args, env, out, {}, err);
+    if (game.Pid() <= 0) {
+        ADD_FAILURE() << game.Error();
         return exit;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    exit.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::optional<int> status = game.Wait(std::chrono::minutes(10));
+    if (!status) ADD_FAILURE() << "murkhollow was still running after ten minutes";
+    exit.status = status.value_or(-1);
     exit.out = ReadFile(out);
     exit.err = ReadFile(err);
     fs::remove(out);

@@ -2,27 +2,27 @@
 // memory file system filled to the last byte) and a read-only one. The game plays on, says once
 // per store what it could not save, and loses nothing saved before. Mounting needs root (as CI
 // runs); elsewhere these tests are skipped.
+#include "support/Process.h"
+#include "support/TempFolder.h"
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -67,16 +67,12 @@ const char* const kSaveFailures[] = {"preferences: could not save", "Analytics: 
 class SaveFaultScenario : public ::testing::Test {
 protected:
     SaveFaultScenario() {
-        char pattern[] = "/tmp/murk-save-fault-XXXXXX";
-        if (!mkdtemp(pattern)) ADD_FAILURE() << "no temporary folder";
-        folder = pattern;
         data = folder / "data";
         fs::create_directories(data);
     }
     ~SaveFaultScenario() override {
+        // Before the folder goes with the fixture's members.
         if (mounted && ::umount(data.c_str()) != 0) ::umount2(data.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     // A memory file system of `size` bytes as the data folder; false where mounting is not allowed.
@@ -92,33 +88,17 @@ protected:
         std::vector<std::string> args = {MURK_BINARY, "--headless", "--autoplay", "--seed", std::to_string(seed),
                                          "--quit-after", seconds, "--data-dir", data.string(), "--report",
                                          report.string()};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The random presser ends its games quickly: many saves in little game time.
-        std::vector<std::string> variables = {"MURK_AUTOPLAY_KIND=random", "SDL_AUDIODRIVER=dummy"};
-        for (char** variable = environ; *variable; ++variable)
-            if (std::strncmp(*variable, "MURK_AUTOPLAY_KIND=", 19) != 0) variables.emplace_back(*variable);
-        std::vector<char*> envp;
-        for (std::string& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
         GameRun run;
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
+        murk::testing::Process game(
+            args, murk::testing::EnvironmentWith({"MURK_AUTOPLAY_KIND=random", "SDL_AUDIODRIVER=dummy"}), log);
+        if (game.Pid() <= 0) {
+            ADD_FAILURE() << game.Error();
             return run;
         }
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::optional<int> status = game.Wait(std::chrono::minutes(10));
+        if (!status) ADD_FAILURE() << "the game was still running after ten minutes";
+        run.status = status.value_or(-1);
         run.log = ReadFile(log);
         if (fs::exists(report)) run.report = nlohmann::json::parse(ReadFile(report));
         return run;
@@ -157,7 +137,7 @@ protected:
         }
     }
 
-    fs::path folder;
+    murk::testing::TempFolder folder{"murk-save-fault"};
     fs::path data;
     bool mounted = false;
 };

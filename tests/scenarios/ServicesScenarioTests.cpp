@@ -3,34 +3,33 @@
 // (leaderboard.sqlite), and the leaderboard screen's and sign-in's lines in the log. The games
 // are played by the autoplay bot or by input files; a recorded game is played back too.
 #include "GameSettings.h"
+#include "support/Process.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using murk::testing::EnvironmentWith;
+using murk::testing::Process;
 
 // Long enough for the bot to finish a few games at any seed used here.
 constexpr const char* GameSeconds = "150";
@@ -38,25 +37,10 @@ constexpr const char* GameSeconds = "150";
 // presser: the waves leave the bot a way through, so its games last minutes.
 const std::vector<std::string> ShortGames = {"MURK_AUTOPLAY_KIND=random"};
 
-class Folder {
+// A data folder of its own for each run.
+class Folder : public murk::testing::TempFolder {
 public:
-    Folder() {
-        static std::atomic<int> counter{0};
-        m_path = fs::temp_directory_path() /
-                 ("murk-services-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    Folder() : murk::testing::TempFolder("murk-services-scenario") {}
 };
 
 std::string ReadFile(const fs::path& file) {
@@ -115,36 +99,22 @@ double GameTimeOf(const std::string& logLine) {
 }
 
 // Runs murkhollow headless in `data` (its data folder), without a shell, and gathers what it left.
-// `environment` is added to this process's own (NAME=value).
+// `environment` replaces or adds to this process's own (NAME=value).
 GameRun Play(const fs::path& data, std::vector<std::string> args, std::vector<std::string> environment = {}) {
     const fs::path report = data / "report.json";
     const fs::path log = data / "stderr.txt";
     args.insert(args.begin(), {MURK_BINARY, "--headless", "--data-dir", data.string(), "--report", report.string()});
 
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     GameRun run;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
+    Process game(args, EnvironmentWith(environment), log);
+    if (game.Pid() <= 0) {
+        ADD_FAILURE() << game.Error();
         return run;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // Far more than a run needs, even in a sanitizer build: only a game that never ends waits it out.
+    const std::optional<int> status = game.Wait(std::chrono::minutes(10));
+    if (!status) ADD_FAILURE() << "the game was still running after ten minutes";
+    run.status = status.value_or(-1);
     run.log = ReadFile(log);
     if (fs::exists(report)) run.report = nlohmann::json::parse(ReadFile(report));
 

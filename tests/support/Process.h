@@ -38,10 +38,13 @@ inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& 
 // A child process started directly (posix_spawnp, no shell), ended and reaped by its owner.
 class Process {
 public:
-    // Starts `args` (args[0] looked up on PATH); on failure Pid() is -1 and Error() says why.
-    // Its standard output and error go to `outputFile` when one is given.
+    // Starts `args` (args[0] looked up on PATH) with exactly the environment `env`; on failure
+    // Pid() is -1 and Error() says why. Its standard output and error go to `outputFile` when one
+    // is given, its standard error to `errorFile` instead when that is given too. It reads
+    // nothing: its standard input is /dev/null.
     Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::filesystem::path& outputFile = {}, const std::filesystem::path& workingFolder = {}) {
+            const std::filesystem::path& outputFile = {}, const std::filesystem::path& workingFolder = {},
+            const std::filesystem::path& errorFile = {}) {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -51,10 +54,15 @@ public:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (!outputFile.empty()) {
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+            if (errorFile.empty()) posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         }
+        if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
         // glibc's extension (2.29 and later; Debian 12 has 2.36).
         if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
         const int failed = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());

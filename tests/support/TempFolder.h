@@ -24,8 +24,8 @@ public:
         // Only folders need their permissions back for their entries to be removed; links are
         // never followed, so nothing outside the folder (a linked asset) is ever touched.
         fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        for (auto it = fs::recursive_directory_iterator(m_path, ignored); !ignored && it != fs::recursive_directory_iterator();
-             it.increment(ignored)) {
+        for (auto it = fs::recursive_directory_iterator(m_path, ignored);
+             !ignored && it != fs::recursive_directory_iterator(); it.increment(ignored)) {
             if (it->is_directory(ignored) && !it->is_symlink(ignored))
                 fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         }
@@ -35,6 +35,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
+    operator const std::filesystem::path&() const { return m_path; }  // NOLINT: a folder is its path
     std::filesystem::path operator/(const std::filesystem::path& relative) const { return m_path / relative; }
 
 private:

@@ -50,7 +50,9 @@ def play(binary: str, seed: int, seconds: float, kind: str) -> tuple[str, str | 
         done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600,
                               check=False, cwd=Path(binary).parent if in_node else None)
         if done.returncode != 0:
-            raise RuntimeError(f"{binary} --seed {seed} ended with status {done.returncode}")
+            # A run that fails differs from every run that does not: counted, named, not fatal.
+            print(f"{binary} --seed {seed} ({kind}) ended with status {done.returncode}", file=sys.stderr)
+            return f"status {done.returncode}", None
         report = done.stdout[done.stdout.index(b"{"):] if b"{" in done.stdout else done.stdout
         recording = None if in_node else hashlib.sha256(record.read_bytes()).hexdigest()
         return hashlib.sha256(report).hexdigest(), recording

@@ -145,6 +145,10 @@ def memory(args: argparse.Namespace) -> int:
     slope = sum((h - mean_h) * (k - mean_k) for h, k in settled) / spread if spread else 0.0
     print(f"memory: growth {slope:+.1f} KiB per game hour after the first hour "
           f"(least squares over {n} samples; first {points[0][1]} KiB, peak {max(k for _, k in points)} KiB)")
+    # A step early on (an allocator arena, a cache filling) weighs on the slope; the second half
+    # says whether anything still grows once the run has settled.
+    half = [kib for h, kib in points if h >= points[-1][0] / 2]
+    print(f"memory: second half of the run: {half[0]} KiB to {half[-1]} KiB ({half[-1] - half[0]:+d} KiB)")
     return 1 if slope > args.max_growth else 0
 
 

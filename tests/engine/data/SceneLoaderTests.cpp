@@ -407,13 +407,11 @@ TEST_P(SceneLoaderErrors, StopTheLoadNamingFilePathAndWhatWasExpected) {
 
 TEST_F(SceneLoaderTest, ARequiredComponentMayBeListedBeforeOrAfterTheOneThatNeedsIt) {
     Scene scene;
-    char pattern[] = "/tmp/murk-needy-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string file = std::string(pattern) + "/needy.json";
+    const murk::testing::TempFolder folder("murk-needy");
+    const std::string file = (folder / "needy.json").string();
     std::ofstream(file) << SceneWith(R"({"name": "A", "components": [{"type": "Needy"}, {"type": "Probe"}]},
                                         {"name": "B", "components": [{"type": "Probe"}, {"type": "Needy"}]})");
     EXPECT_NO_THROW(LoadScene(scene, file, catalogue));
-    std::filesystem::remove_all(pattern);
     EXPECT_NE(scene.Find("A")->GetComponent<Needy>(), nullptr);
     EXPECT_NE(scene.Find("B")->GetComponent<Needy>(), nullptr);
 }

@@ -2,6 +2,7 @@
 // it cannot understand reads as defaults with one error line and is kept aside, never written
 // over; and a save killed at any moment leaves the old file or the new one, whole.
 #include "support/CoreTest.h"
+#include "support/TempFolder.h"
 
 #include "engine/platform/Preferences.h"
 
@@ -34,18 +35,8 @@ using ::testing::IsEmpty;
 
 class PreferencesTest : public testing::CoreTest {
 protected:
-    PreferencesTest() {
-        char pattern[] = "/tmp/murk-preferences-XXXXXX";
-        if (!mkdtemp(pattern)) ADD_FAILURE() << "no temporary folder";
-        folder = pattern;
-        file = folder / "preferences.json";
-    }
-    ~PreferencesTest() override {
-        Preferences::Close();
-        std::error_code ignored;
-        fs::permissions(file, fs::perms::owner_all, ignored);
-        fs::remove_all(folder, ignored);
-    }
+    // The store is closed before its folder goes.
+    ~PreferencesTest() override { Preferences::Close(); }
 
     void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string Read(const fs::path& path) {
@@ -60,8 +51,8 @@ protected:
         return path;
     }
 
-    fs::path folder;
-    fs::path file;
+    murk::testing::TempFolder folder{"murk-preferences"};
+    fs::path file = folder / "preferences.json";
 };
 
 TEST_F(PreferencesTest, WhatIsSavedReadsBackAsOneJsonObjectOfIntegers) {
@@ -210,16 +201,32 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) 
     std::uniform_int_distribution<int> microseconds(0, 4000);
     int lastVersion = 0;
     for (int round = 0; round < 30; ++round) {
+        // The child says when its first save is done, so the kill lands among saves however slow
+        // the machine (a sanitizer build on a busy one takes longer than the moments drawn here).
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(saved[0]);
             Preferences::Open(folder);
             for (int version = Preferences::GetInt("Version") + 1;; ++version) {
                 for (int k = 0; k < Keys; ++k) Preferences::SetInt(key(k), version);
                 Preferences::SetInt("Version", version);
                 if (!Preferences::Save()) _exit(3);
+                if (saved[1] >= 0) {
+                    const char done = 1;
+                    if (::write(saved[1], &done, 1) != 1) _exit(4);
+                    ::close(saved[1]);
+                    saved[1] = -1;
+                }
             }
         }
+        ::close(saved[1]);
+        char done = 0;
+        const ssize_t heard = ::read(saved[0], &done, 1);
+        ::close(saved[0]);
+        ASSERT_EQ(heard, 1) << "the saving child ended before its first save";
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;

@@ -1,6 +1,7 @@
 // Analytics: the event line format, the client's dependency check, the sending sink's events
 // and parameters, and the setup that swaps the no-op sink for the sending one on the main thread.
 #include "support/CoreTest.h"
+#include "support/TempFolder.h"
 
 #include "game/analytics/AnalyticsBootstrap.h"
 #include "game/analytics/FakeAnalyticEvents.h"
@@ -55,10 +56,6 @@ std::vector<std::string> ReadLines(const fs::path& file) {
 class AnalyticsTest : public engine::testing::CoreTest {
 protected:
     AnalyticsTest() {
-        static int counter = 0;
-        m_dataFolder = fs::temp_directory_path() /
-                       ("murk-analytics-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(m_dataFolder);
         AnalyticsClient::Reset();
         AnalyticsClient::Configure({m_dataFolder, true});
         murk::ServiceLocator<murk::IAnalyticEvents>::Service = &m_fake;
@@ -66,7 +63,6 @@ protected:
     ~AnalyticsTest() override {
         AnalyticsClient::Reset();
         murk::ServiceLocator<murk::IAnalyticEvents>::Service = nullptr;
-        fs::remove_all(m_dataFolder);
     }
 
     DependencyStatus Check() {
@@ -86,7 +82,8 @@ protected:
         return events;
     }
 
-    fs::path m_dataFolder;
+    murk::testing::TempFolder m_temp{"murk-analytics"};
+    fs::path m_dataFolder = m_temp / "data";  // made by the client itself
     murk::FakeAnalyticEvents m_fake;
 };
 

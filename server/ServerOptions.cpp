@@ -1,0 +1,141 @@
+// Command-line parsing: "--name value" or "--name=value"; anything else is a usage error.
+#include "server/ServerOptions.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace murk::server {
+
+namespace {
+
+bool ParseNumber(const std::string& text, double low, double high, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool ParseWhole(const std::string& text, int low, int high, int& out) {
+    double value = 0;
+    if (!ParseNumber(text, low, high, value) || value != std::floor(value)) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ParseListen(const std::string& text, std::string& host, int& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string h = text.substr(0, colon);
+    if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+    int p = 0;
+    if (!ParseWhole(text.substr(colon + 1), 0, 65535, p)) return false;
+    host = h;
+    port = p;
+    return true;
+}
+
+}  // namespace
+
+ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
+    ParsedServerOptions parsed;
+    ServerOptions& o = parsed.options;
+    const auto usage = [&](std::string error) {
+        parsed.action = ServerAction::Usage;
+        parsed.error = std::move(error);
+        return parsed;
+    };
+    using Setter = std::function<bool(const std::string&)>;
+    const auto text = [](std::string& field) { return Setter([&field](const std::string& v) { field = v; return !v.empty(); }); };
+    const auto whole = [](int& field, int low, int high) {
+        return Setter([&field, low, high](const std::string& v) { return ParseWhole(v, low, high, field); });
+    };
+    const auto number = [](double& field, double low, double high) {
+        return Setter([&field, low, high](const std::string& v) { return ParseNumber(v, low, high, field); });
+    };
+    const std::map<std::string, std::pair<Setter, const char*>> valued = {
+        {"--listen", {[&](const std::string& v) { return ParseListen(v, o.host, o.port); }, "HOST:PORT (127.0.0.1:8470)"}},
+        {"--db", {text(o.db), "sqlite:PATH or postgresql://USER@HOST/DATABASE"}},
+        {"--tls-cert", {text(o.tlsCert), "a PEM certificate file"}},
+        {"--tls-key", {text(o.tlsKey), "a PEM private key file"}},
+        {"--game", {text(o.game), "the murkhollow program"}},
+        {"--assets", {text(o.assets), "the game's assets folder"}},
+        {"--scratch", {text(o.scratch), "a folder for the replays' data folders"}},
+        {"--workers", {whole(o.workers, 1, 1024), "a number of replay workers from 1 to 1024"}},
+        {"--queue", {whole(o.queue, 0, 100000), "a number of waiting replays from 0 to 100000"}},
+        {"--threads", {whole(o.threads, 2, 4096), "a number of request threads from 2 to 4096"}},
+        {"--replay-seconds", {number(o.replaySeconds, 1, 3600), "seconds from 1 to 3600"}},
+        {"--max-game-seconds", {number(o.maxGameSeconds, 1, 86400), "seconds of game time from 1 to 86400"}},
+        {"--rate", {number(o.ratePerMinute, 0.01, 1e6), "submissions per player and minute (more than 0)"}},
+        {"--burst", {number(o.rateBurst, 1, 1e6), "submissions a player may send at once (1 or more)"}},
+        {"--port-file", {text(o.portFile), "a file to write the listening port to"}},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (name == "--help" || name == "-h" || name == "--version") {
+            if (value) return usage(fmt::format("{} takes no value", name));
+            parsed.action = name == "--version" ? ServerAction::Version : ServerAction::Help;
+            return parsed;
+        }
+        const auto option = valued.find(name);
+        if (option == valued.end()) {
+            if (arg.rfind("-", 0) == 0) return usage(fmt::format("unknown option {}", name));
+            return usage(fmt::format("unexpected argument \"{}\"", arg));
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) return usage(fmt::format("{} needs {}", name, option->second.second));
+            value = args[++i];
+        }
+        if (!option->second.first(*value)) return usage(fmt::format("{} needs {}, found \"{}\"", name, option->second.second, *value));
+    }
+    if (o.tlsCert.empty() != o.tlsKey.empty()) return usage("--tls-cert and --tls-key go together");
+    return parsed;
+}
+
+std::string ServerUsage() {
+    return "Usage: murkhollow-server [options]\n"
+           "\n"
+           "Murkhollow's online leaderboard. Players register a name and submit their games as\n"
+           "replays (seed, starting preferences, recorded input); the server plays each one again\n"
+           "with the game itself, headless, and keeps a score only when the replay ends with it.\n"
+           "\n"
+           "Options:\n"
+           "  --listen HOST:PORT      where to answer (default 127.0.0.1:8470; port 0: any free one)\n"
+           "  --db URL                sqlite:PATH (default sqlite:murkhollow-server.sqlite) or\n"
+           "                          postgresql://USER@HOST:PORT/DATABASE, shared by many servers\n"
+           "  --tls-cert FILE         serve HTTPS with this certificate (PEM) ...\n"
+           "  --tls-key FILE          ... and this private key (PEM); without them: plain HTTP,\n"
+           "                          for loopback or behind a reverse proxy that holds the certificate\n"
+           "  --game FILE             the murkhollow program that replays (default: the one beside\n"
+           "                          this program, else murkhollow on PATH)\n"
+           "  --assets DIR            the game's assets folder, passed on to it\n"
+           "  --scratch DIR           where each replay's data folder is made (default: the temp folder)\n"
+           "  --workers N             replays at once (default: one per processor)\n"
+           "  --queue N               replays that may wait for a worker (default: 8 per worker);\n"
+           "                          more are answered 503 at once\n"
+           "  --threads N             request threads (default 64)\n"
+           "  --replay-seconds S      real time one replay may take before it is killed (default 30)\n"
+           "  --max-game-seconds S    the longest run, in game time, that is replayed (default 3600)\n"
+           "  --rate N                submissions per player and minute (default 30) ...\n"
+           "  --burst N               ... of which this many at once (default 10); more: 429\n"
+           "  --port-file FILE        write the port to FILE once listening\n"
+           "  --help                  show this text\n"
+           "  --version               show the version\n";
+}
+
+std::string ServerVersionText() { return fmt::format("murkhollow-server {}\n", MURK_VERSION); }
+
+}  // namespace murk::server
