@@ -35,6 +35,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A game built with the address sanitizer reserves terabytes of address space for its shadow
+// memory, so a limit on address space would stop every replay of a sanitizer build; there the
+// wall-clock and CPU limits stay, the memory one goes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressLimitWorks = false;
+#else
+constexpr bool AddressLimitWorks = true;
+#endif
+#else
+constexpr bool AddressLimitWorks = true;
+#endif
+
 constexpr std::size_t MaxReportBytes = 1 << 20;
 constexpr std::size_t MaxErrorBytes = 16 << 10;
 
@@ -93,7 +108,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::vector
         close_range(3, ~0U, 0);
         if (chdir(folder.c_str()) != 0) _exit(126);
         SetLimit(RLIMIT_CPU, cpuSeconds);
-        if (limits.memoryBytes) SetLimit(RLIMIT_AS, limits.memoryBytes);
+        if (AddressLimitWorks && limits.memoryBytes) SetLimit(RLIMIT_AS, limits.memoryBytes);
         SetLimit(RLIMIT_FSIZE, 64u << 20);
         SetLimit(RLIMIT_CORE, 0);
         SetLimit(RLIMIT_NOFILE, 256);
