@@ -2,6 +2,7 @@
 #include "game/ui/UIMenuController.h"
 
 #include "GameSettings.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Links.h"
 #include "game/analytics/IAnalyticEvents.h"
 #include "game/audio/IAudioService.h"
@@ -9,6 +10,8 @@
 #include "game/player/PlayerProgress.h"
 #include "game/social/IPlayerSocialPlatform.h"
 #include "game/ui/RequireReference.h"
+
+#include <utility>
 
 namespace murk {
 
@@ -102,23 +105,35 @@ void UIMenuController::OnLeaderboardButtonClicked() {
 }
 
 void UIMenuController::TryOpenLeaderboard() {
+    const LeaderboardRequest request{engine::WeakRef<UIMenuController>(this), _gamesStarted};
     if (_playerSocialPlatform->IsSocialPlatformActive())
-        OpenLeaderboard();
+        OpenLeaderboard(*_playerSocialPlatform, request);
     else
-        AuthenticateAndShowLeaderboard();
+        AuthenticateAndShowLeaderboard(*_playerSocialPlatform, request);
 }
 
-engine::Task<> UIMenuController::OpenLeaderboard() {
-    IPlayerSocialPlatform& platform = *_playerSocialPlatform;
+// A game started since then, even one already over, has taken the player's attention elsewhere:
+// the screen would cover the stage, or a menu the player came back to for something else.
+bool UIMenuController::LeaderboardRequest::StillWanted() const {
+    const UIMenuController* controller = menu.Get();
+    return controller && controller->_gamesStarted == gamesStartedBefore;
+}
+
+engine::Task<> UIMenuController::OpenLeaderboard(IPlayerSocialPlatform& platform, LeaderboardRequest request) {
     ILeaderboardPlatform* leaderboard = co_await platform.TryGetSocialPlatform();
-    if (leaderboard) leaderboard->ShowLeaderboards();
+    if (!leaderboard) co_return;
+    if (!request.StillWanted()) {
+        engine::Log::Info("Leaderboard not opened: a game has started since it was asked for");
+        co_return;
+    }
+    leaderboard->ShowLeaderboards();
 }
 
-engine::Task<> UIMenuController::AuthenticateAndShowLeaderboard() {
-    IPlayerSocialPlatform& platform = *_playerSocialPlatform;
+engine::Task<> UIMenuController::AuthenticateAndShowLeaderboard(IPlayerSocialPlatform& platform,
+                                                                LeaderboardRequest request) {
     const bool signedIn = co_await platform.TryActivateSocialPlatform();
-    // A failed or cancelled sign-in ends here, silently.
-    if (signedIn) OpenLeaderboard();
+    // A failed or cancelled sign-in ends here, silently; so does a menu that is gone.
+    if (signedIn && request.menu) OpenLeaderboard(platform, std::move(request));
 }
 
 void UIMenuController::OnRankClicked() { engine::Links::OpenUrl(RankUrl()); }
@@ -129,6 +144,7 @@ void UIMenuController::OpenCredits() { _creditsTween->Toggle(); }
 
 void UIMenuController::HideMenuBeforeGame() {
     _isPlaying = true;
+    ++_gamesStarted;
     _bestScoreTween->Toggle();
     _buttonsAnimation->SetBool(IsShownAnimation, false);
     if (_creditsTween->IsOpen()) _creditsTween->Toggle();
