@@ -51,32 +51,23 @@ void UIMenuController::OnCreate() {
     RequireReference(_creditsTween, "UIMenuController", Object(), "_creditsTween");
     _isPlaying = false;
     _currentScoreObject->SetActive(false);
-    _playButton->OnClick().Subscribe(this, &UIMenuController::OnPlayButtonClicked);
-    _leaderboardButton->OnClick().Subscribe(this, &UIMenuController::OnLeaderboardButtonClicked);
-    _audioButton->OnClick().Subscribe(this, &UIMenuController::OnAudioButtonClicked);
-    _rankButton->OnClick().Subscribe(this, &UIMenuController::OnRankClicked);
-    _emailButton->OnClick().Subscribe(this, &UIMenuController::SendEmailToDevelopers);
-    _creditsButton->OnClick().Subscribe(this, &UIMenuController::OpenCredits);
+    _buttonClicks = {_playButton->OnClick().Connect(this, &UIMenuController::OnPlayButtonClicked),
+                     _leaderboardButton->OnClick().Connect(this, &UIMenuController::OnLeaderboardButtonClicked),
+                     _audioButton->OnClick().Connect(this, &UIMenuController::OnAudioButtonClicked),
+                     _rankButton->OnClick().Connect(this, &UIMenuController::OnRankClicked),
+                     _emailButton->OnClick().Connect(this, &UIMenuController::SendEmailToDevelopers),
+                     _creditsButton->OnClick().Connect(this, &UIMenuController::OpenCredits)};
 }
 
-// Also after a creation step that refused the scene's data, so any button may be missing here.
 void UIMenuController::OnDestroy() {
-    const auto unsubscribe = [this](engine::Button* button, void (UIMenuController::*handler)()) {
-        if (button) button->OnClick().Unsubscribe(this, handler);
-    };
-    unsubscribe(_playButton, &UIMenuController::OnPlayButtonClicked);
-    unsubscribe(_leaderboardButton, &UIMenuController::OnLeaderboardButtonClicked);
-    unsubscribe(_audioButton, &UIMenuController::OnAudioButtonClicked);
-    unsubscribe(_rankButton, &UIMenuController::OnRankClicked);
-    unsubscribe(_emailButton, &UIMenuController::SendEmailToDevelopers);
-    unsubscribe(_creditsButton, &UIMenuController::OpenCredits);
-    if (_playerProgress) _playerProgress->OnCoinsChanged().Unsubscribe(this, &UIMenuController::RefreshCoinAmount);
+    for (engine::Connection& c : _buttonClicks) c.Disconnect();
+    _coinsChanged.Disconnect();
 }
 
 void UIMenuController::Initialize(PlayerProgress& playerProgress, IPlayerSocialPlatform& playerSocialPlatform) {
     _playerSocialPlatform = &playerSocialPlatform;
     _playerProgress = &playerProgress;
-    _playerProgress->OnCoinsChanged().Subscribe(this, &UIMenuController::RefreshCoinAmount);
+    _coinsChanged = _playerProgress->OnCoinsChanged().Connect(this, &UIMenuController::RefreshCoinAmount);
     RefreshCoinAmount();
     RefreshHighScore();
     // Both start closed, so both open; the coin panel stays open from now on.

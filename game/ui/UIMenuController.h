@@ -32,6 +32,7 @@
 #include "engine/ui/UITween.h"
 #include "game/ui/UITweenAnimation.h"
 
+#include <array>
 #include <string>
 
 namespace murk {
@@ -112,6 +113,8 @@ private:
     engine::Task<> AuthenticateAndShowLeaderboard();
 
     engine::Event<> _onPlayRequested;
+    std::array<engine::Connection, 6> _buttonClicks;
+    engine::Connection _coinsChanged;
     bool _isPlaying = false;
     PlayerProgress* _playerProgress = nullptr;
     IPlayerSocialPlatform* _playerSocialPlatform = nullptr;
