@@ -51,6 +51,15 @@ constexpr double PressCost = 0.02;
 constexpr int StrikeEvery = 4;
 constexpr double Lost = -std::numeric_limits<double>::infinity();
 
+// What a pickup met at tick k is worth, per unit of its reward: the sooner the better. Worked
+// out once, with the very expression a plan run alone uses, so both get the same bits.
+constexpr double Worth(int k) { return 1.0 - 0.4 * k / Horizon; }
+constexpr std::array<double, Horizon + 2> WorthAt = [] {
+    std::array<double, Horizon + 2> worth{};
+    for (int k = 0; k <= Horizon + 1; ++k) worth[static_cast<std::size_t>(k)] = Worth(k);
+    return worth;
+}();
+
 double DeathAt(int k) { return DeathScore - 10.0 * (Horizon - k); }
 
 double LivingPlanScore(double reward, float minGap, int actions) {
@@ -179,7 +188,7 @@ inline bool AutoplayPlanner::Meet(Run& run, int k) const {
         if ((run.taken & bit) != 0 || !Overlap(me, p.box)) continue;
         if ((run.outOfReach & bit) == 0) run.within -= p.reward;
         run.taken |= bit;
-        run.reward += p.reward * (1.0 - 0.4 * k / Horizon);
+        run.reward += p.reward * WorthAt[tick];
     }
     return true;
 }
@@ -214,6 +223,18 @@ double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
         }
     }
     return LivingPlanScore(reward, minGap, actions);
+}
+
+double AutoplayPlanner::NoPressScore(const Body& start) const {
+    // The walk's own stepping over the tick lists: the walk scores this plan the same way.
+    Run run;
+    run.body = start;
+    run.minGap = std::numeric_limits<float>::max();
+    for (int k = 1; k <= Horizon; ++k) {
+        Step(run.body, Action::None);
+        if (!Meet(run, k)) return DeathAt(k);
+    }
+    return LivingPlanScore(run.reward, run.minGap, 0);
 }
 
 void AutoplayPlanner::Set(const Motion& motion, std::vector<Mover> movers) {
@@ -312,7 +333,7 @@ double AutoplayPlanner::Ceiling(Run& run, int k) const {
     // Every pickup still within reach met at tick k + 1 at the earliest, which is worth the
     // most. The rewards are whole numbers, so the running sum is exact; were it not, the
     // margin of Hopeless covers its rounding.
-    return run.reward - crowding + run.within * (1.0 - 0.4 * (k + 1) / Horizon);
+    return run.reward - crowding + run.within * WorthAt[static_cast<std::size_t>(k + 1)];
 }
 
 bool AutoplayPlanner::Hopeless(double ceiling, int presses) const {
@@ -363,7 +384,9 @@ void AutoplayPlanner::Walk(Run run, int k, std::size_t depth) {
             ++k;
             Step(run.body, Action::None);
             if (!Meet(run, k)) return Finish(here, DeathAt(k), k);
-            if (!_stopHopeless) continue;
+            // Looked at every few ticks: a hopeless path found a little later costs a few steps,
+            // looking every tick costs more.
+            if (!_stopHopeless || k % StrikeEvery != 0) continue;
             if (Hopeless(Ceiling(run, k), fewest)) return Finish(here, Lost);
         }
         if (k == Horizon) return FinishAlive(here, run);
@@ -453,7 +476,7 @@ const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start, std::s
 Action AutoplayPlanner::Choose(const Body& start) {
     // The plan of no press first: its score is the bar every other path must stay above.
     std::fill(_deathTick.begin(), _deathTick.end(), 0);
-    _scores[0] = PlainScore(start, _plans[0]);
+    _scores[0] = _pickupsFit ? NoPressScore(start) : PlainScore(start, _plans[0]);
     _best = _scores[0];
     WalkPlans(start, 1, _simplePlans, true);
     Action best = Action::None;

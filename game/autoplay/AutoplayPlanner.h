@@ -130,6 +130,8 @@ private:
     void Foresee(AutoplayStage& stage, std::int64_t now);
     void PrepareTicks();
     [[gnu::always_inline]] inline bool Meet(Run& run, int k) const;  // false: the path dies at tick k
+    // The plan of no press's score, as the walk's path of no press gets it (pickups must fit).
+    double NoPressScore(const Body& start) const;
     int NextPressTick(const std::vector<Entry>& entries) const;
     void Walk(Run run, int k, std::size_t depth);
     void WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless);
