@@ -47,7 +47,18 @@ constexpr std::size_t MaxDepth = 5;  // the root and one level per press
 // rewards in another order may differ in their last bits, and a plan that can tie must go on.
 constexpr double HopelessMargin = 1e-6;
 constexpr double PressCost = 0.02;
+// How often a path looks for pickups gone out of its reach, in ticks.
+constexpr int StrikeEvery = 4;
 constexpr double Lost = -std::numeric_limits<double>::infinity();
+
+// What a pickup met at tick k is worth, per unit of its reward: the sooner the better. Worked
+// out once, with the very expression a plan run alone uses, so both get the same bits.
+constexpr double Worth(int k) { return 1.0 - 0.4 * k / Horizon; }
+constexpr std::array<double, Horizon + 2> WorthAt = [] {
+    std::array<double, Horizon + 2> worth{};
+    for (int k = 0; k <= Horizon + 1; ++k) worth[static_cast<std::size_t>(k)] = Worth(k);
+    return worth;
+}();
 
 double DeathAt(int k) { return DeathScore - 10.0 * (Horizon - k); }
 
@@ -175,8 +186,9 @@ inline bool AutoplayPlanner::Meet(Run& run, int k) const {
         const TickBox& p = _pickups[i];
         const std::uint64_t bit = std::uint64_t{1} << p.pickup;
         if ((run.taken & bit) != 0 || !Overlap(me, p.box)) continue;
+        if ((run.outOfReach & bit) == 0) run.within -= p.reward;
         run.taken |= bit;
-        run.reward += p.reward * (1.0 - 0.4 * k / Horizon);
+        run.reward += p.reward * WorthAt[tick];
     }
     return true;
 }
@@ -211,6 +223,18 @@ double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
         }
     }
     return LivingPlanScore(reward, minGap, actions);
+}
+
+double AutoplayPlanner::NoPressScore(const Body& start) const {
+    // The walk's own stepping over the tick lists: the walk scores this plan the same way.
+    Run run;
+    run.body = start;
+    run.minGap = std::numeric_limits<float>::max();
+    for (int k = 1; k <= Horizon; ++k) {
+        Step(run.body, Action::None);
+        if (!Meet(run, k)) return DeathAt(k);
+    }
+    return LivingPlanScore(run.reward, run.minGap, 0);
 }
 
 void AutoplayPlanner::Set(const Motion& motion, std::vector<Mover> movers) {
@@ -281,29 +305,35 @@ void AutoplayPlanner::PrepareTicks() {
         }
         (void)last;
     }
+    _allRewards = 0;
+    for (const std::uint32_t mover : _pickupMovers) _allRewards += _movers[mover].reward;
     _allPickups = _pickupMovers.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupMovers.size()));
 }
 
 double AutoplayPlanner::Ceiling(Run& run, int k) const {
     // The room kept only shrinks, so the crowding already taken is the least there will be.
     const double crowding = run.minGap < ComfortGap ? (ComfortGap - run.minGap) * 3.0 : 0.0;
-    double ceiling = run.reward - crowding;
-    const float cx = CharacterBox(run.body).cx;
-    const float travelled = _reachPerTick * static_cast<float>(k);
-    const auto row = static_cast<std::size_t>(k);
     // A pickup out of reach from here is out of reach from everywhere this path goes later, so
-    // it is struck off for the path (and the paths that branch off it) for good.
-    for (std::uint64_t left = _allPickups & ~(run.taken | run.outOfReach); left != 0; left &= left - 1) {
-        const auto bit = static_cast<std::size_t>(std::countr_zero(left));
-        const float* reach = &_pickupReach[bit * 2 * (Horizon + 2)];
-        if (cx <= reach[row] + travelled || cx >= reach[Horizon + 2 + row] - travelled) {
-            run.outOfReach |= std::uint64_t{1} << bit;
-            continue;
+    // it is struck off for the path (and the paths that branch off it) for good. Looking only
+    // every few ticks keeps the ceiling a ceiling (one struck off late was counted meanwhile)
+    // and spares the walk most of the looking.
+    if (k % StrikeEvery == 0) {
+        const float cx = CharacterBox(run.body).cx;
+        const float travelled = _reachPerTick * static_cast<float>(k);
+        const auto row = static_cast<std::size_t>(k);
+        for (std::uint64_t left = _allPickups & ~(run.taken | run.outOfReach); left != 0; left &= left - 1) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(left));
+            const float* reach = &_pickupReach[bit * 2 * (Horizon + 2)];
+            if (cx <= reach[row] + travelled || cx >= reach[Horizon + 2 + row] - travelled) {
+                run.outOfReach |= std::uint64_t{1} << bit;
+                run.within -= _movers[_pickupMovers[bit]].reward;
+            }
         }
-        // Met at tick k + 1 at the earliest, which is worth the most.
-        ceiling += _movers[_pickupMovers[bit]].reward * (1.0 - 0.4 * (k + 1) / Horizon);
     }
-    return ceiling;
+    // Every pickup still within reach met at tick k + 1 at the earliest, which is worth the
+    // most. The rewards are whole numbers, so the running sum is exact; were it not, the
+    // margin of Hopeless covers its rounding.
+    return run.reward - crowding + run.within * WorthAt[static_cast<std::size_t>(k + 1)];
 }
 
 bool AutoplayPlanner::Hopeless(double ceiling, int presses) const {
@@ -354,7 +384,9 @@ void AutoplayPlanner::Walk(Run run, int k, std::size_t depth) {
             ++k;
             Step(run.body, Action::None);
             if (!Meet(run, k)) return Finish(here, DeathAt(k), k);
-            if (!_stopHopeless) continue;
+            // Looked at every few ticks: a hopeless path found a little later costs a few steps,
+            // looking every tick costs more.
+            if (!_stopHopeless || k % StrikeEvery != 0) continue;
             if (Hopeless(Ceiling(run, k), fewest)) return Finish(here, Lost);
         }
         if (k == Horizon) return FinishAlive(here, run);
@@ -428,6 +460,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         }
         Run run;
         run.body = start;
+        run.within = _allRewards;
         run.minGap = std::numeric_limits<float>::max();
         Walk(run, 0, 0);
     }
@@ -443,7 +476,7 @@ const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start, std::s
 Action AutoplayPlanner::Choose(const Body& start) {
     // The plan of no press first: its score is the bar every other path must stay above.
     std::fill(_deathTick.begin(), _deathTick.end(), 0);
-    _scores[0] = PlainScore(start, _plans[0]);
+    _scores[0] = _pickupsFit ? NoPressScore(start) : PlainScore(start, _plans[0]);
     _best = _scores[0];
     WalkPlans(start, 1, _simplePlans, true);
     Action best = Action::None;

@@ -110,6 +110,7 @@ private:
         std::uint64_t taken = 0;       // per pickup of the tick lists, whether this path has it
         std::uint64_t outOfReach = 0;  // pickups this path can no longer meet
         double reward = 0;
+        double within = 0;  // the rewards of the pickups not taken and not out of reach
         float minGap = 0;
     };
     // A plan on a path, by its index and the next of its presses to come.
@@ -129,6 +130,8 @@ private:
     void Foresee(AutoplayStage& stage, std::int64_t now);
     void PrepareTicks();
     [[gnu::always_inline]] inline bool Meet(Run& run, int k) const;  // false: the path dies at tick k
+    // The plan of no press's score, as the walk's path of no press gets it (pickups must fit).
+    double NoPressScore(const Body& start) const;
     int NextPressTick(const std::vector<Entry>& entries) const;
     void Walk(Run run, int k, std::size_t depth);
     void WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless);
@@ -159,6 +162,7 @@ private:
     bool _pickupsFit = true;                   // at most 64 pickups: one bit each
     std::uint64_t _allPickups = 0;             // one bit per pickup
     std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
+    double _allRewards = 0;                    // the rewards of every pickup
     // Per pickup bit, two rows of Horizon + 2: for each tick k, the lowest and the highest
     // x that the character's box can still meet it from, less and plus reach * k.
     std::vector<float> _pickupReach;
