@@ -118,8 +118,7 @@ AutoplayPlanner::AutoplayPlanner() {
 
 inline StageBox AutoplayPlanner::CharacterBox(const Body& b) const {
     const ColliderShape& shape = _motion.shape;
-    return {b.x + shape.offset.x * static_cast<float>(b.dir < 0 ? -1 : 1), b.y + shape.offset.y, shape.half.x,
-            shape.half.y};
+    return {b.x + _offsetX[b.dir < 0 ? 0 : 1], b.y + shape.offset.y, shape.half.x, shape.half.y};
 }
 
 // One tick: physics moves it and delivers wall contacts, then the press of this tick (the
@@ -244,6 +243,7 @@ void AutoplayPlanner::Set(const Motion& motion, std::vector<Mover> movers) {
 }
 
 void AutoplayPlanner::PrepareTicks() {
+    _offsetX = {_motion.shape.offset.x * -1.0f, _motion.shape.offset.x * 1.0f};
     _reachPerTick = std::max(_motion.groundSpeed, _motion.airSpeed) * _motion.dt * 1.001f + 1e-4f;
     _wallCount = std::min(_motion.walls.size(), Body{}.inWall.size());
     _obstacles.clear();
@@ -521,6 +521,7 @@ AutoplayPlanner::Body AutoplayPlanner::Prepare(AutoplayStage& stage, std::int64_
     m.heldTicks = static_cast<int>(TicksFor(stage.jump->jumpSpeedUnchangedTime));
     m.shape = ColliderShape::Of(*stage.collider);
     m.shape.offset.x = std::fabs(m.shape.offset.x) * (stage.collider->offset.x < 0 ? -1.0f : 1.0f);
+    _offsetX = {m.shape.offset.x * -1.0f, m.shape.offset.x * 1.0f};  // the start's box below needs it
     m.wallsTurn = stage.movement->changeDirectionOnWall;
     m.walls = stage.walls;
 
