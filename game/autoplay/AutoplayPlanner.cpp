@@ -132,7 +132,10 @@ inline void AutoplayPlanner::Step(Body& b, Action action) const {
     // The box follows the direction, which a wall met earlier in this loop may have turned.
     StageBox me = CharacterBox(b);
     int boxDir = b.dir;
-    for (std::size_t w = 0; w < _wallCount; ++w) {
+    // Mostly the character is clear of every wall and was before: nothing turns, nothing to track.
+    bool near = false;
+    for (std::size_t w = 0; w < _wallCount; ++w) near |= b.inWall[w] || Overlap(me, m.walls[w]);
+    for (std::size_t w = 0; near && w < _wallCount; ++w) {
         if (b.dir != boxDir) {
             me = CharacterBox(b);
             boxDir = b.dir;
