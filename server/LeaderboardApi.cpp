@@ -23,11 +23,6 @@ using nlohmann::json;
 constexpr std::int64_t MaxStartValue = std::numeric_limits<std::int32_t>::max();
 bool KnownStartKey(const std::string& key) { return key == "HighScore" || key == "Coins"; }
 
-class BadRequest : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 json ParseObject(const std::string& body) {
     json parsed = json::parse(body, nullptr, false);
     if (parsed.is_discarded()) throw BadRequest("the body is not JSON");
@@ -57,6 +52,23 @@ std::int64_t WholeField(const json& object, const char* name, std::int64_t low, 
     return number;
 }
 
+json StandingJson(const Standing& standing) {
+    return json{{"rank", standing.rank}, {"player", standing.player}, {"score", standing.score},
+                {"achieved_at", standing.achievedAt}};
+}
+
+std::string StartJson(const Submission& s) {
+    json start = json::object();
+    for (const auto& [key, value] : s.start) start[key] = value;
+    return start.dump();
+}
+
+std::string ReplayKey(const Submission& s) {
+    return Sha256Hex(fmt::format("{}\n{}\n{}\n{}\n{}\n{}", s.leaderboardId, s.version, s.seed, StartJson(s), s.game, s.input));
+}
+
+}  // namespace
+
 Submission ParseSubmission(const std::string& body) {
     const json object = ParseObject(body);
     Submission s;
@@ -82,23 +94,6 @@ Submission ParseSubmission(const std::string& body) {
     s.score = WholeField(object, "score", 0, MaxStartValue);
     return s;
 }
-
-json StandingJson(const Standing& standing) {
-    return json{{"rank", standing.rank}, {"player", standing.player}, {"score", standing.score},
-                {"achieved_at", standing.achievedAt}};
-}
-
-std::string StartJson(const Submission& s) {
-    json start = json::object();
-    for (const auto& [key, value] : s.start) start[key] = value;
-    return start.dump();
-}
-
-std::string ReplayKey(const Submission& s) {
-    return Sha256Hex(fmt::format("{}\n{}\n{}\n{}\n{}\n{}", s.leaderboardId, s.version, s.seed, StartJson(s), s.game, s.input));
-}
-
-}  // namespace
 
 ApiResponse ErrorResponse(int status, std::string message) {
     ApiResponse response;

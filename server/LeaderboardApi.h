@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace murk::server {
@@ -62,5 +63,14 @@ private:
 };
 
 ApiResponse ErrorResponse(int status, std::string message);
+
+// A request the API answers with 400; its text says what is wrong and where.
+class BadRequest : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The body of POST /v1/scores, every field checked against its range; throws BadRequest.
+Submission ParseSubmission(const std::string& body);
 
 }  // namespace murk::server

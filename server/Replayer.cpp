@@ -16,6 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
+#include <limits>
+#include <string_view>
 #include <cctype>
 #include <optional>
 #include <cerrno>
@@ -24,7 +27,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -34,6 +36,21 @@ namespace murk::server {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A game built with the address sanitizer reserves terabytes of address space for its shadow
+// memory, so a limit on address space would stop every replay of a sanitizer build; there the
+// wall-clock and CPU limits stay, the memory one goes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressLimitWorks = false;
+#else
+constexpr bool AddressLimitWorks = true;
+#endif
+#else
+constexpr bool AddressLimitWorks = true;
+#endif
 
 constexpr std::size_t MaxReportBytes = 1 << 20;
 constexpr std::size_t MaxErrorBytes = 16 << 10;
@@ -93,7 +110,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::vector
         close_range(3, ~0U, 0);
         if (chdir(folder.c_str()) != 0) _exit(126);
         SetLimit(RLIMIT_CPU, cpuSeconds);
-        if (limits.memoryBytes) SetLimit(RLIMIT_AS, limits.memoryBytes);
+        if (AddressLimitWorks && limits.memoryBytes) SetLimit(RLIMIT_AS, limits.memoryBytes);
         SetLimit(RLIMIT_FSIZE, 64u << 20);
         SetLimit(RLIMIT_CORE, 0);
         SetLimit(RLIMIT_NOFILE, 256);
@@ -201,25 +218,6 @@ std::optional<std::string> HeadValue(const std::string& recording, const std::st
     return std::nullopt;
 }
 
-// Where the recording's head and the submission part ways, or empty.
-std::string Disagreement(const Submission& submission) {
-    const std::string& recording = submission.input;
-    if (HeadValue(recording, "murkhollow-recording") == std::nullopt)
-        return "the input is not a recording (it has no murkhollow-recording head)";
-    const auto version = HeadValue(recording, "version");
-    if (version != submission.version)
-        return fmt::format("the recording was played on {}, not {}", version.value_or("no version"), submission.version);
-    const auto seed = HeadValue(recording, "seed");
-    if (seed != std::to_string(submission.seed))
-        return fmt::format("the recording's seed is {}, not {}", seed.value_or("missing"), submission.seed);
-    for (const auto& [key, value] : submission.start) {
-        const auto recorded = HeadValue(recording, key);
-        if (recorded != std::to_string(value))
-            return fmt::format("the recording starts with {} {}, not {}", key, recorded.value_or("unset"), value);
-    }
-    return {};
-}
-
 void WriteFile(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
@@ -248,16 +246,62 @@ private:
     fs::path m_path;
 };
 
+// A line's blanks as the recording writer and a hand edit leave them: spaces, tabs, and the
+// carriage return of a file saved with Windows line ends.
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
 }  // namespace
 
+std::string RecordingDisagreement(const Submission& submission) {
+    const std::string& recording = submission.input;
+    if (HeadValue(recording, "murkhollow-recording") == std::nullopt)
+        return "the input is not a recording (it has no murkhollow-recording head)";
+    const auto version = HeadValue(recording, "version");
+    if (version != submission.version)
+        return fmt::format("the recording was played on {}, not {}", version.value_or("no version"), submission.version);
+    const auto seed = HeadValue(recording, "seed");
+    if (seed != std::to_string(submission.seed))
+        return fmt::format("the recording's seed is {}, not {}", seed.value_or("missing"), submission.seed);
+    for (const auto& [key, value] : submission.start) {
+        const auto recorded = HeadValue(recording, key);
+        if (recorded != std::to_string(value))
+            return fmt::format("the recording starts with {} {}, not {}", key, recorded.value_or("unset"), value);
+    }
+    return {};
+}
+
 double ReplayGameSeconds(const std::string& input) {
-    // The recording's last event line is "TIME end".
-    static const std::regex End(R"(^\s*([0-9]+(\.[0-9]+)?)\s+end\s*$)");
+    // The recording's last event line is "TIME end": digits, perhaps a fraction. Read by hand,
+    // not by a pattern: the body is a stranger's, a line of it may be a mebibyte long, and the
+    // time may have more digits than a double holds.
     std::istringstream in(input);
     double end = -1.0;
     for (std::string line; std::getline(in, line);) {
-        std::smatch match;
-        if (std::regex_match(line, match, End)) end = std::stod(match[1]);
+        std::string_view rest(line);
+        while (!rest.empty() && Blank(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && Blank(rest.back())) rest.remove_suffix(1);
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string_view::npos) continue;
+        std::size_t number = digits;
+        if (rest[number] == '.') {
+            const std::size_t fraction = rest.find_first_not_of("0123456789", number + 1);
+            if (fraction == number + 1 || fraction == std::string_view::npos) continue;
+            number = fraction;
+        }
+        std::string_view word = rest.substr(number);
+        if (word.empty() || !Blank(word.front())) continue;
+        while (!word.empty() && Blank(word.front())) word.remove_prefix(1);
+        if (word != "end") continue;
+        const std::string_view time = rest.substr(0, number);
+        double seconds = 0;
+        const auto [at, error] = std::from_chars(time.data(), time.data() + time.size(), seconds);
+        // Out of a double's range: a whole part with more digits than a double holds is longer
+        // than any run the server replays; a fraction too small to hold is no time at all.
+        if (error == std::errc::result_out_of_range)
+            seconds = time.find_first_not_of('0') < time.find('.') ? std::numeric_limits<double>::infinity() : 0.0;
+        else if (error != std::errc() || at != time.data() + time.size())
+            continue;
+        end = seconds;
     }
     return end;
 }
@@ -265,7 +309,7 @@ double ReplayGameSeconds(const std::string& input) {
 ReplayResult GameProcessReplayer::Replay(const Submission& submission) {
     ReplayResult result;
     result.kind = ReplayResult::Kind::Failed;
-    if (const std::string differs = Disagreement(submission); !differs.empty()) {
+    if (const std::string differs = RecordingDisagreement(submission); !differs.empty()) {
         result.detail = differs;
         return result;
     }

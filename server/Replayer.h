@@ -54,7 +54,12 @@ private:
     GameProcessSettings m_settings;
 };
 
-// The time of the recording's end line ("TIME end"), or -1 when it has none.
+// Where the recording's head and the submission part ways (its version, seed or a starting
+// value), or empty when they agree: the game plays the head, the board lists the submission.
+std::string RecordingDisagreement(const Submission& submission);
+
+// The time of the recording's end line ("TIME end"), or -1 when it has none; infinity for a
+// time beyond a double's range.
 double ReplayGameSeconds(const std::string& input);
 
 }  // namespace murk::server

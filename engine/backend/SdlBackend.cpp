@@ -143,6 +143,9 @@ void SdlBackend::StartAudio() {
     m_audioStart = std::thread([this] {
         OpenAudio();
         m_audioStarted.store(true, std::memory_order_release);
+        // SDL keeps per-thread state (its error text) for any thread that calls it, and frees it
+        // only for threads it made itself: this one gives it back before it ends.
+        SDL_TLSCleanup();
     });
 }
 
@@ -211,7 +214,11 @@ SdlBackend::~SdlBackend() {
             Mix_CloseAudio();
             Mix_Quit();
         };
-        if constexpr (ThreadsAvailable) closeAudio = std::thread(close);
+        if constexpr (ThreadsAvailable)
+            closeAudio = std::thread([close] {
+                close();
+                SDL_TLSCleanup();
+            });
         else close();
     }
     m_drawing.reset();  // its textures belong to the renderer

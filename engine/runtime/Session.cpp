@@ -13,12 +13,24 @@
 #include "engine/platform/Preferences.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 namespace {
 bool s_active = false;
+
+// Function-local, so a part may register while the process is still starting up.
+std::vector<std::function<void()>>& ClearSteps() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
 }
+
+void RunClearSteps() {
+    for (const std::function<void()>& step : ClearSteps()) step();
+}
+}  // namespace
 
 Session::Session(const SessionSettings& settings) {
     if (s_active) throw std::logic_error("an engine session is already running in this process");
@@ -27,6 +39,7 @@ Session::Session(const SessionSettings& settings) {
     Time::Reset(settings.tickSeconds);
     Random::Seed(settings.seed);
     MainThread::Clear();
+    RunClearSteps();
     Input::Clear();
     Links::Clear();
     Assets::Clear();
@@ -37,6 +50,7 @@ Session::Session(const SessionSettings& settings) {
 
 Session::~Session() {
     MainThread::Clear();
+    RunClearSteps();
     Preferences::Close();
     Backend::SetCurrent(nullptr);
     Assets::Clear();
@@ -47,5 +61,7 @@ Session::~Session() {
 }
 
 bool Session::Active() { return s_active; }
+
+void Session::AddClearStep(std::function<void()> step) { ClearSteps().push_back(std::move(step)); }
 
 }  // namespace engine

@@ -4,10 +4,14 @@
 // loaded assets, the preferences store and the current backend. A session starts all of them
 // fresh and clears them again when it ends, so a run (or a test) never sees another's leftovers
 // and nobody resets them one by one. One session at a time: a second one is a programmer error.
+// The layers above keep a little process-wide state of their own (the game's service slots):
+// each part registers how to clear its own once, and every session clears it at its start and
+// its end, as it does its own.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -29,6 +33,10 @@ public:
     ~Session();
 
     static bool Active();
+
+    // Registered for the rest of the process; run at every session's start and end, in the order
+    // registered, after the queued work is gone (it may still read what the step clears).
+    static void AddClearStep(std::function<void()> step);
 };
 
 }  // namespace engine

@@ -7,8 +7,6 @@
 // and turns are ignored, are worked out one by one.
 #include "game/fairness/FairnessProver.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -32,7 +30,7 @@ constexpr float Touch = 1e-4f;
 
 class Grid {
 public:
-    explicit Grid(const CharacterMoves& moves) : m_moves(moves) {
+    explicit Grid(const CharacterMoves& moves) : _moves(moves) {
         const float ground = moves.groundSpeed * moves.frameTime;
         const float air = moves.airSpeed * moves.frameTime;
         if (!(ground > 0.0f) || !(air > 0.0f))
@@ -85,8 +83,8 @@ public:
         WorkOutBorderSteps();
     }
 
-    float X(int i) const { return m_moves.leftTurnX + static_cast<float>(i - margin) * step; }
-    float Rise(int phase) const { return phase == 0 ? 0.0f : m_moves.rise[static_cast<std::size_t>(phase - 1)]; }
+    float X(int i) const { return _moves.leftTurnX + static_cast<float>(i - margin) * step; }
+    float Rise(int phase) const { return phase == 0 ? 0.0f : _moves.rise[static_cast<std::size_t>(phase - 1)]; }
     int Jumped(int phase) const { return phase == 0 ? 0 : (phase < phases - 1 ? phase + 1 : 0); }
 
     // Where one choice takes a state, one tick on; false when the choice is no choice here (a
@@ -138,7 +136,7 @@ public:
         return d1 == 1 ? cellsMoved : -cellsMoved;
     }
 
-    const CharacterMoves& m_moves;
+    const CharacterMoves& _moves;
     bool exact = true;
     float step = 0;
     int groundCells = 0, airCells = 0, margin = 0, cells = 0, words = 0, phases = 0;
@@ -184,35 +182,35 @@ void Clear(Word* bits, int i) { bits[i / 64] &= ~(Word{1} << (i % 64)); }
 class Search {
 public:
     Search(const CharacterMoves& moves, const WaveFormation& formation)
-        : m_moves(moves), m_formation(formation), m_grid(moves) {
-        m_stride = static_cast<std::size_t>(m_grid.words);
-        m_layer = m_stride * 2 * static_cast<std::size_t>(m_grid.phases);
-        m_tailMask.assign(m_stride, ~Word{0});
-        if (m_grid.cells % 64 != 0) m_tailMask.back() = (Word{1} << (m_grid.cells % 64)) - 1;
+        : _moves(moves), _formation(formation), _grid(moves) {
+        _stride = static_cast<std::size_t>(_grid.words);
+        _layer = _stride * 2 * static_cast<std::size_t>(_grid.phases);
+        _tailMask.assign(_stride, ~Word{0});
+        if (_grid.cells % 64 != 0) _tailMask.back() = (Word{1} << (_grid.cells % 64)) - 1;
     }
 
-    const Grid& GridOf() const { return m_grid; }
+    const Grid& GridOf() const { return _grid; }
 
     // Cells of this jump phase that touch a deadly obstacle at formation tick t.
     void Unsafe(int t, int phase, Word* out) const {
-        std::fill(out, out + m_stride, 0);
-        for (const ObstacleTrack& o : m_formation.obstacles) AddUnsafe(t, phase, o, out);
+        std::fill(out, out + _stride, 0);
+        for (const ObstacleTrack& o : _formation.obstacles) AddUnsafe(t, phase, o, out);
     }
     void AddUnsafe(int t, int phase, const ObstacleTrack& o, Word* out) const {
-        const float cy = m_moves.groundY + m_grid.Rise(phase) + m_moves.offsetY;
+        const float cy = _moves.groundY + _grid.Rise(phase) + _moves.offsetY;
         const auto k = static_cast<std::size_t>(t);
         if (k >= o.deadly.size() || !o.deadly[k]) return;
-        if (std::fabs(cy - (o.y[k] + o.offsetY)) > m_moves.halfHeight + o.halfHeight + Touch) return;
-        const float c = o.x[k] + o.offsetX - m_moves.offsetX;
-        const float r = m_moves.halfWidth + o.halfWidth + Touch;
-        const int lo = std::max(0, static_cast<int>(std::ceil((c - r - m_grid.X(0)) / m_grid.step)));
-        const int hi = std::min(m_grid.cells - 1, static_cast<int>(std::floor((c + r - m_grid.X(0)) / m_grid.step)));
+        if (std::fabs(cy - (o.y[k] + o.offsetY)) > _moves.halfHeight + o.halfHeight + Touch) return;
+        const float c = o.x[k] + o.offsetX - _moves.offsetX;
+        const float r = _moves.halfWidth + o.halfWidth + Touch;
+        const int lo = std::max(0, static_cast<int>(std::ceil((c - r - _grid.X(0)) / _grid.step)));
+        const int hi = std::min(_grid.cells - 1, static_cast<int>(std::floor((c + r - _grid.X(0)) / _grid.step)));
         SetRange(out, lo, hi);
     }
 
     std::size_t Offset(int t, int dir, int phase) const {
-        return static_cast<std::size_t>(t) * m_layer +
-               (static_cast<std::size_t>(dir) * static_cast<std::size_t>(m_grid.phases) + static_cast<std::size_t>(phase)) * m_stride;
+        return static_cast<std::size_t>(t) * _layer +
+               (static_cast<std::size_t>(dir) * static_cast<std::size_t>(_grid.phases) + static_cast<std::size_t>(phase)) * _stride;
     }
     Word* At(std::vector<Word>& layers, int t, int dir, int phase) const { return layers.data() + Offset(t, dir, phase); }
     const Word* At(const std::vector<Word>& layers, int t, int dir, int phase) const {
@@ -221,42 +219,42 @@ public:
 
     // win[t] for every formation tick, backwards.
     std::vector<Word> Backwards() const {
-        const int ticks = std::max(1, m_formation.ticks);
-        std::vector<Word> win(static_cast<std::size_t>(ticks) * m_layer, 0);
-        std::vector<Word> unsafe(m_stride * static_cast<std::size_t>(m_grid.phases));
+        const int ticks = std::max(1, _formation.ticks);
+        std::vector<Word> win(static_cast<std::size_t>(ticks) * _layer, 0);
+        std::vector<Word> unsafe(_stride * static_cast<std::size_t>(_grid.phases));
         std::vector<Word>& self = win;
         for (int t = ticks - 1; t >= 0; --t) {
-            for (int p = 0; p < m_grid.phases; ++p) Unsafe(t, p, unsafe.data() + static_cast<std::size_t>(p) * m_stride);
+            for (int p = 0; p < _grid.phases; ++p) Unsafe(t, p, unsafe.data() + static_cast<std::size_t>(p) * _stride);
             for (int dir = 0; dir < 2; ++dir)
-                for (int p = 0; p < m_grid.phases; ++p) {
+                for (int p = 0; p < _grid.phases; ++p) {
                     Word* w = At(self, t, dir, p);
                     if (t == ticks - 1) {
-                        std::copy(m_tailMask.begin(), m_tailMask.end(), w);
+                        std::copy(_tailMask.begin(), _tailMask.end(), w);
                     } else {
                         for (const Choice& c : Choices) {
                             if (c.jump && p != 0) continue;
                             const int d1 = c.turn ? 1 - dir : dir;
-                            const int p1 = c.jump ? 1 : m_grid.Jumped(p);
-                            OrShifted(w, At(self, t + 1, d1, p1), m_grid.words, -m_grid.Shift(dir, p, c));
+                            const int p1 = c.jump ? 1 : _grid.Jumped(p);
+                            OrShifted(w, At(self, t + 1, d1, p1), _grid.words, -_grid.Shift(dir, p, c));
                         }
                         // Near the walls, one by one.
-                        for (std::size_t b = 0; b < m_grid.borderCells.size(); ++b) {
+                        for (std::size_t b = 0; b < _grid.borderCells.size(); ++b) {
                             bool any = false;
                             for (const Choice& c : Choices) {
                                 if (c.jump && p != 0) continue;
-                                const int p1 = c.jump ? 1 : m_grid.Jumped(p);
-                                const Grid::Step n = m_grid.BorderStep(b, dir, c.turn, p1 != 0);
+                                const int p1 = c.jump ? 1 : _grid.Jumped(p);
+                                const Grid::Step n = _grid.BorderStep(b, dir, c.turn, p1 != 0);
                                 if (n.cell >= 0 && Test(At(self, t + 1, n.dir, p1), n.cell)) {
                                     any = true;
                                     break;
                                 }
                             }
-                            const int i = m_grid.borderCells[b];
+                            const int i = _grid.borderCells[b];
                             any ? Set(w, i) : Clear(w, i);
                         }
                     }
-                    const Word* bad = unsafe.data() + static_cast<std::size_t>(p) * m_stride;
-                    for (std::size_t k = 0; k < m_stride; ++k) w[k] &= ~bad[k] & m_tailMask[k];
+                    const Word* bad = unsafe.data() + static_cast<std::size_t>(p) * _stride;
+                    for (std::size_t k = 0; k < _stride; ++k) w[k] &= ~bad[k] & _tailMask[k];
                 }
         }
         return win;
@@ -265,45 +263,45 @@ public:
     // The states reachable from `from` one tick on, kept where `keep` allows (a layer).
     void Forward(std::vector<Word>& layers, int t, const std::vector<Word>* keepLayers, int keepT) const {
         for (int dir = 0; dir < 2; ++dir)
-            for (int p = 0; p < m_grid.phases; ++p) {
+            for (int p = 0; p < _grid.phases; ++p) {
                 const Word* src = At(layers, t, dir, p);
-                std::vector<Word> inner(src, src + m_stride);
-                for (std::size_t k = 0; k < m_stride; ++k) inner[k] &= ~m_grid.border[k];
+                std::vector<Word> inner(src, src + _stride);
+                for (std::size_t k = 0; k < _stride; ++k) inner[k] &= ~_grid.border[k];
                 for (const Choice& c : Choices) {
                     if (c.jump && p != 0) continue;
                     const int d1 = c.turn ? 1 - dir : dir;
-                    const int p1 = c.jump ? 1 : m_grid.Jumped(p);
-                    OrShifted(At(layers, t + 1, d1, p1), inner.data(), m_grid.words, m_grid.Shift(dir, p, c));
+                    const int p1 = c.jump ? 1 : _grid.Jumped(p);
+                    OrShifted(At(layers, t + 1, d1, p1), inner.data(), _grid.words, _grid.Shift(dir, p, c));
                 }
-                for (const int i : m_grid.borderCells) {
+                for (const int i : _grid.borderCells) {
                     if (!Test(src, i)) continue;
                     for (const Choice& c : Choices) {
                         Grid::Next n{};
-                        if (m_grid.Move(i, dir, p, c, n)) Set(At(layers, t + 1, n.dir, n.phase), n.cell);
+                        if (_grid.Move(i, dir, p, c, n)) Set(At(layers, t + 1, n.dir, n.phase), n.cell);
                     }
                 }
             }
         for (int dir = 0; dir < 2; ++dir)
-            for (int p = 0; p < m_grid.phases; ++p) {
+            for (int p = 0; p < _grid.phases; ++p) {
                 Word* dst = At(layers, t + 1, dir, p);
                 if (keepLayers) {
                     const Word* keep = At(*keepLayers, keepT, dir, p);
-                    for (std::size_t k = 0; k < m_stride; ++k) dst[k] &= keep[k];
+                    for (std::size_t k = 0; k < _stride; ++k) dst[k] &= keep[k];
                 }
-                for (std::size_t k = 0; k < m_stride; ++k) dst[k] &= m_tailMask[k];
+                for (std::size_t k = 0; k < _stride; ++k) dst[k] &= _tailMask[k];
             }
     }
 
-    std::size_t Layer() const { return m_layer; }
-    std::size_t Stride() const { return m_stride; }
+    std::size_t Layer() const { return _layer; }
+    std::size_t Stride() const { return _stride; }
 
 private:
-    const CharacterMoves& m_moves;
-    const WaveFormation& m_formation;
-    Grid m_grid;
-    std::size_t m_stride = 0;
-    std::size_t m_layer = 0;
-    std::vector<Word> m_tailMask;
+    const CharacterMoves& _moves;
+    const WaveFormation& _formation;
+    Grid _grid;
+    std::size_t _stride = 0;
+    std::size_t _layer = 0;
+    std::vector<Word> _tailMask;
 };
 
 std::int64_t Count(const Word* bits, std::size_t n) {
@@ -425,22 +423,6 @@ std::vector<CharacterState> PlayChoices(const CharacterMoves& moves, float start
         states.push_back({grid.X(cell), moves.groundY + grid.Rise(phase), dir == 1, phase != 0});
     }
     return states;
-}
-
-std::string FairnessVerdict::Describe(const WaveFormation& wave) const {
-    if (passable) return fmt::format("passable, room {} at tick {}", room, roomTick);
-    const std::string where = losingStartJumpTick == 0 ? std::string("on the ground")
-                                                       : fmt::format("{} ticks into a jump", losingStartJumpTick);
-    std::string text = fmt::format("unpassable: {} of {} starts lose; from x {:.2f} running {} {}, contact at tick {} with",
-                                   losingStarts, starts, losingStartX, losingStartRunsRight ? "right" : "left", where,
-                                   contactTick);
-    for (std::size_t o : formation) {
-        const ObstacleTrack& track = wave.obstacles[o];
-        const auto k = static_cast<std::size_t>(std::max(0, contactTick));
-        text += fmt::format(" {} (wave {}, x {:.2f}, y {:.2f})", track.name, track.wave,
-                            k < track.x.size() ? track.x[k] : 0.0f, k < track.y.size() ? track.y[k] : 0.0f);
-    }
-    return text;
 }
 
 }  // namespace murk::fairness

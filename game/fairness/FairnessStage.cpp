@@ -68,9 +68,9 @@ bool CanReach(const CharacterMoves& moves, const ObstacleTrack& o, float x) {
 
 }  // namespace
 
-FairnessStage::FairnessStage(const std::string& scenePath) : m_catalogue(std::make_unique<engine::ComponentCatalogue>()) {
-    engine::RegisterEngineComponents(*m_catalogue);
-    RegisterGameComponents(*m_catalogue);
+FairnessStage::FairnessStage(const std::string& scenePath) : _catalogue(std::make_unique<engine::ComponentCatalogue>()) {
+    engine::RegisterEngineComponents(*_catalogue);
+    RegisterGameComponents(*_catalogue);
 
     const std::filesystem::path full = std::filesystem::path(engine::Assets::Root()) / scenePath;
     std::ifstream in(full);
@@ -96,29 +96,29 @@ FairnessStage::FairnessStage(const std::string& scenePath) : m_catalogue(std::ma
     children.erase(std::remove_if(children.begin(), children.end(),
                                   [](const nlohmann::json& o) { return o.value("name", "") == "Character"; }),
                    children.end());
-    m_stageFile = WriteScene(withCharacter, "stage");
-    m_spawningFile = WriteScene(withoutCharacter, "waves");
+    _stageFile = WriteScene(withCharacter, "stage");
+    _spawningFile = WriteScene(withoutCharacter, "waves");
 
     engine::Scene measured;
-    engine::LoadScene(measured, m_stageFile, *m_catalogue);
-    m_moves = CharacterMoves::Measure(measured, *measured.Find("Stage/Character"));
+    engine::LoadScene(measured, _stageFile, *_catalogue);
+    _moves = CharacterMoves::Measure(measured, *measured.Find("Stage/Character"));
     engine::MainThread::Clear();
 }
 
 FairnessStage::~FairnessStage() {
     std::error_code ignored;
-    std::filesystem::remove(m_stageFile, ignored);
-    std::filesystem::remove(m_spawningFile, ignored);
+    std::filesystem::remove(_stageFile, ignored);
+    std::filesystem::remove(_spawningFile, ignored);
 }
 
-void FairnessStage::LoadStage(engine::Scene& scene) const { engine::LoadScene(scene, m_stageFile, *m_catalogue); }
+void FairnessStage::LoadStage(engine::Scene& scene) const { engine::LoadScene(scene, _stageFile, *_catalogue); }
 
 std::vector<WaveFormation> FairnessStage::RecordWaves(std::uint64_t seed, int lastWave) const {
-    engine::Time::Reset(m_moves.frameTime);
+    engine::Time::Reset(_moves.frameTime);
     engine::MainThread::Clear();
     engine::Random::Seed(seed);
     engine::Scene scene;
-    engine::LoadScene(scene, m_spawningFile, *m_catalogue);
+    engine::LoadScene(scene, _spawningFile, *_catalogue);
     engine::SceneObject& spawning = *scene.Find("Spawning");
     auto& scheduler = *spawning.GetComponent<SpawningSystem>();
     engine::SceneObject& container = scheduler.spawnedElementsContainer ? *scheduler.spawnedElementsContainer : spawning;
@@ -137,7 +137,7 @@ std::vector<WaveFormation> FairnessStage::RecordWaves(std::uint64_t seed, int la
         }
         scene.Tick();
         const std::int64_t tick = engine::Time::Tick();
-        if (tick > static_cast<std::int64_t>((lastWave + 2) * LongestWaveSeconds / m_moves.frameTime))
+        if (tick > static_cast<std::int64_t>((lastWave + 2) * LongestWaveSeconds / _moves.frameTime))
             throw std::runtime_error(fmt::format("fairness: wave {} was not over after {} s a wave", lastWave, LongestWaveSeconds));
         const int wave = scheduler.CurrentWaveNum();
         for (Track& t : tracks) {
@@ -173,7 +173,7 @@ std::vector<WaveFormation> FairnessStage::RecordWaves(std::uint64_t seed, int la
             tracks.push_back(std::move(t));
         }
         known.assign(container.Children().begin(), container.Children().end());
-        if (wave > lastWave && tailEnd < 0) tailEnd = tick + static_cast<std::int64_t>(LongestTailSeconds / m_moves.frameTime);
+        if (wave > lastWave && tailEnd < 0) tailEnd = tick + static_cast<std::int64_t>(LongestTailSeconds / _moves.frameTime);
         if (tailEnd >= 0) {
             const bool anyLeft = std::any_of(tracks.begin(), tracks.end(),
                                              [&](const Track& t) { return t.alive && t.track.wave <= lastWave; });
@@ -199,7 +199,7 @@ std::vector<WaveFormation> FairnessStage::RecordWaves(std::uint64_t seed, int la
         for (const Track& t : tracks) {
             if (t.track.wave != n) continue;
             for (std::size_t k = 0; k < t.track.x.size() && k < t.track.deadly.size(); ++k)
-                if (t.track.deadly[k] && CanReach(m_moves, t.track, t.track.x[k]))
+                if (t.track.deadly[k] && CanReach(_moves, t.track, t.track.x[k]))
                     end = std::max(end, t.firstTick + static_cast<std::int64_t>(k));
         }
         f.ticks = static_cast<int>(end - f.startTick + 2);

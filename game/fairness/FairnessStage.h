@@ -33,7 +33,7 @@ public:
     FairnessStage(const FairnessStage&) = delete;
     FairnessStage& operator=(const FairnessStage&) = delete;
 
-    const CharacterMoves& Moves() const { return m_moves; }
+    const CharacterMoves& Moves() const { return _moves; }
 
     // The stage with its character and the wave scheduler (not playing), into an empty scene:
     // for playing a way through on the real components.
@@ -45,10 +45,10 @@ public:
     std::vector<WaveFormation> RecordWaves(std::uint64_t seed, int lastWave) const;
 
 private:
-    std::unique_ptr<engine::ComponentCatalogue> m_catalogue;
-    std::string m_stageFile;      // the stage with the character, for the moves
-    std::string m_spawningFile;   // the stage without it, for the waves
-    CharacterMoves m_moves;
+    std::unique_ptr<engine::ComponentCatalogue> _catalogue;
+    std::string _stageFile;      // the stage with the character, for the moves
+    std::string _spawningFile;   // the stage without it, for the waves
+    CharacterMoves _moves;
 };
 
 }  // namespace murk::fairness

@@ -26,12 +26,14 @@ void InGameUIController::OnCreate() {
 
 void InGameUIController::Initialize(PlayerProgress& playerProgress) {
     _playerProgress = &playerProgress;
-    _playerProgress->OnScoreChanged().Subscribe(this, &InGameUIController::UpdateTextScore);
+    _scoreChanged = _playerProgress->OnScoreChanged().Connect(this, &InGameUIController::UpdateTextScore);
     Reset();
 }
 
 void InGameUIController::OnDestroy() {
-    if (_playerProgress) _playerProgress->OnScoreChanged().Unsubscribe(this, &InGameUIController::UpdateTextScore);
+    _scoreChanged.Disconnect();
+    _explanationOkay.Disconnect();
+    for (engine::Connection& c : _continueAnswers) c.Disconnect();
 }
 
 void InGameUIController::Reset() { _inGameScoreText->SetText(ZERO); }
@@ -49,7 +51,7 @@ engine::Task<> InGameUIController::PrepareGame(bool startFromBeginning) {
     _prepareGameTask = engine::Completion<>{};
     if (startFromBeginning && !_playerProgress->HasEverPlayed()) {
         explainGamePanel->Show();
-        explainGamePanel->OnOkayRequested().Subscribe(this, &InGameUIController::OnGamePrepared);
+        _explanationOkay = explainGamePanel->OnOkayRequested().Connect(this, &InGameUIController::OnGamePrepared);
     } else {
         _prepareGameTask.Complete();
     }
@@ -57,7 +59,7 @@ engine::Task<> InGameUIController::PrepareGame(bool startFromBeginning) {
 }
 
 engine::Task<> InGameUIController::OnGamePrepared() {
-    explainGamePanel->OnOkayRequested().Unsubscribe(this, &InGameUIController::OnGamePrepared);
+    _explanationOkay.Disconnect();
     // A copy of the handle: nothing of this component is touched once the wait has begun.
     const engine::Completion<> prepared = _prepareGameTask;
     co_await engine::Delay(PrepareDelayMilliseconds);
@@ -67,25 +69,20 @@ engine::Task<> InGameUIController::OnGamePrepared() {
 engine::Task<bool> InGameUIController::AskPlayerContinueAfterPayingCoins(int coinAmount, bool canAfford) {
     _playerDecideToContinueTask = engine::Completion<bool>{};
     continuePanel->Show(coinAmount, canAfford);
-    // A question left unanswered must not leave its handlers behind to answer this one twice.
-    UnsubscribeContinueAnswers();
-    continuePanel->OnOkayRequested().Subscribe(this, &InGameUIController::OnPlayerAcceptedToContinue);
-    continuePanel->OnCloseRequested().Subscribe(this, &InGameUIController::OnPlayerRejectedToContinue);
+    // Replacing the connections ends those of a question left unanswered, so they cannot answer
+    // this one twice.
+    _continueAnswers = {continuePanel->OnOkayRequested().Connect(this, &InGameUIController::OnPlayerAcceptedToContinue),
+                        continuePanel->OnCloseRequested().Connect(this, &InGameUIController::OnPlayerRejectedToContinue)};
     return _playerDecideToContinueTask.GetTask();
 }
 
-void InGameUIController::UnsubscribeContinueAnswers() {
-    continuePanel->OnOkayRequested().Unsubscribe(this, &InGameUIController::OnPlayerAcceptedToContinue);
-    continuePanel->OnCloseRequested().Unsubscribe(this, &InGameUIController::OnPlayerRejectedToContinue);
-}
-
 void InGameUIController::OnPlayerAcceptedToContinue() {
-    UnsubscribeContinueAnswers();
+    _continueAnswers = {};
     _playerDecideToContinueTask.Complete(true);
 }
 
 void InGameUIController::OnPlayerRejectedToContinue() {
-    UnsubscribeContinueAnswers();
+    _continueAnswers = {};
     _playerDecideToContinueTask.Complete(false);
 }
 

@@ -11,6 +11,7 @@
 //   uiControls        {"ref": ...} UIControls
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
@@ -20,6 +21,8 @@
 #include "game/ui/UIContinuePanel.h"
 #include "game/ui/UIControls.h"
 #include "game/ui/UIGenericPanel.h"
+
+#include <array>
 
 namespace murk {
 
@@ -64,9 +67,11 @@ private:
     engine::Task<> OnGamePrepared();
     void OnPlayerAcceptedToContinue();
     void OnPlayerRejectedToContinue();
-    void UnsubscribeContinueAnswers();
 
     PlayerProgress* _playerProgress = nullptr;
+    engine::Connection _scoreChanged;
+    engine::Connection _explanationOkay;
+    std::array<engine::Connection, 2> _continueAnswers;  // okay pays and goes on, close ends the game
     engine::Completion<bool> _playerDecideToContinueTask;
     // Its value says nothing; only its completion counts.
     engine::Completion<> _prepareGameTask;

@@ -15,13 +15,12 @@ void UIGenericPanel::DescribeFields(engine::FieldList<UIGenericPanel>& f) {
 
 void UIGenericPanel::OnCreate() {
     RequireReference(Object().GetComponent<engine::UITween>(), "UIGenericPanel", Object(), "a UITween beside it");
-    if (okayButton) okayButton->OnClick().Subscribe(this, &UIGenericPanel::Hide);
-    if (closeButton) closeButton->OnClick().Subscribe(this, &UIGenericPanel::Hide);
+    _buttonClicks = {OnOkayRequested().Connect(this, &UIGenericPanel::Hide),
+                     OnCloseRequested().Connect(this, &UIGenericPanel::Hide)};
 }
 
 void UIGenericPanel::OnDestroy() {
-    if (okayButton) okayButton->OnClick().Unsubscribe(this, &UIGenericPanel::Hide);
-    if (closeButton) closeButton->OnClick().Unsubscribe(this, &UIGenericPanel::Hide);
+    for (engine::Connection& c : _buttonClicks) c.Disconnect();
 }
 
 engine::UITween& UIGenericPanel::Tween() {

@@ -14,6 +14,8 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Button.h"
 
+#include <array>
+
 namespace engine {
 class UITween;
 }
@@ -46,6 +48,7 @@ protected:
 private:
     engine::UITween* _tween = nullptr;
     engine::Event<> _noButton;
+    std::array<engine::Connection, 2> _buttonClicks;  // okay and close, each closing the panel
 };
 
 }  // namespace murk

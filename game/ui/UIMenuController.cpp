@@ -2,6 +2,7 @@
 #include "game/ui/UIMenuController.h"
 
 #include "GameSettings.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Links.h"
 #include "game/analytics/IAnalyticEvents.h"
 #include "game/audio/IAudioService.h"
@@ -9,6 +10,8 @@
 #include "game/player/PlayerProgress.h"
 #include "game/social/IPlayerSocialPlatform.h"
 #include "game/ui/RequireReference.h"
+
+#include <utility>
 
 namespace murk {
 
@@ -51,32 +54,23 @@ void UIMenuController::OnCreate() {
     RequireReference(_creditsTween, "UIMenuController", Object(), "_creditsTween");
     _isPlaying = false;
     _currentScoreObject->SetActive(false);
-    _playButton->OnClick().Subscribe(this, &UIMenuController::OnPlayButtonClicked);
-    _leaderboardButton->OnClick().Subscribe(this, &UIMenuController::OnLeaderboardButtonClicked);
-    _audioButton->OnClick().Subscribe(this, &UIMenuController::OnAudioButtonClicked);
-    _rankButton->OnClick().Subscribe(this, &UIMenuController::OnRankClicked);
-    _emailButton->OnClick().Subscribe(this, &UIMenuController::SendEmailToDevelopers);
-    _creditsButton->OnClick().Subscribe(this, &UIMenuController::OpenCredits);
+    _buttonClicks = {_playButton->OnClick().Connect(this, &UIMenuController::OnPlayButtonClicked),
+                     _leaderboardButton->OnClick().Connect(this, &UIMenuController::OnLeaderboardButtonClicked),
+                     _audioButton->OnClick().Connect(this, &UIMenuController::OnAudioButtonClicked),
+                     _rankButton->OnClick().Connect(this, &UIMenuController::OnRankClicked),
+                     _emailButton->OnClick().Connect(this, &UIMenuController::SendEmailToDevelopers),
+                     _creditsButton->OnClick().Connect(this, &UIMenuController::OpenCredits)};
 }
 
-// Also after a creation step that refused the scene's data, so any button may be missing here.
 void UIMenuController::OnDestroy() {
-    const auto unsubscribe = [this](engine::Button* button, void (UIMenuController::*handler)()) {
-        if (button) button->OnClick().Unsubscribe(this, handler);
-    };
-    unsubscribe(_playButton, &UIMenuController::OnPlayButtonClicked);
-    unsubscribe(_leaderboardButton, &UIMenuController::OnLeaderboardButtonClicked);
-    unsubscribe(_audioButton, &UIMenuController::OnAudioButtonClicked);
-    unsubscribe(_rankButton, &UIMenuController::OnRankClicked);
-    unsubscribe(_emailButton, &UIMenuController::SendEmailToDevelopers);
-    unsubscribe(_creditsButton, &UIMenuController::OpenCredits);
-    if (_playerProgress) _playerProgress->OnCoinsChanged().Unsubscribe(this, &UIMenuController::RefreshCoinAmount);
+    for (engine::Connection& c : _buttonClicks) c.Disconnect();
+    _coinsChanged.Disconnect();
 }
 
 void UIMenuController::Initialize(PlayerProgress& playerProgress, IPlayerSocialPlatform& playerSocialPlatform) {
     _playerSocialPlatform = &playerSocialPlatform;
     _playerProgress = &playerProgress;
-    _playerProgress->OnCoinsChanged().Subscribe(this, &UIMenuController::RefreshCoinAmount);
+    _coinsChanged = _playerProgress->OnCoinsChanged().Connect(this, &UIMenuController::RefreshCoinAmount);
     RefreshCoinAmount();
     RefreshHighScore();
     // Both start closed, so both open; the coin panel stays open from now on.
@@ -111,23 +105,35 @@ void UIMenuController::OnLeaderboardButtonClicked() {
 }
 
 void UIMenuController::TryOpenLeaderboard() {
+    const LeaderboardRequest request{engine::WeakRef<UIMenuController>(this), _gamesStarted};
     if (_playerSocialPlatform->IsSocialPlatformActive())
-        OpenLeaderboard();
+        OpenLeaderboard(*_playerSocialPlatform, request);
     else
-        AuthenticateAndShowLeaderboard();
+        AuthenticateAndShowLeaderboard(*_playerSocialPlatform, request);
 }
 
-engine::Task<> UIMenuController::OpenLeaderboard() {
-    IPlayerSocialPlatform& platform = *_playerSocialPlatform;
+// A game started since then, even one already over, has taken the player's attention elsewhere:
+// the screen would cover the stage, or a menu the player came back to for something else.
+bool UIMenuController::LeaderboardRequest::StillWanted() const {
+    const UIMenuController* controller = menu.Get();
+    return controller && controller->_gamesStarted == gamesStartedBefore;
+}
+
+engine::Task<> UIMenuController::OpenLeaderboard(IPlayerSocialPlatform& platform, LeaderboardRequest request) {
     ILeaderboardPlatform* leaderboard = co_await platform.TryGetSocialPlatform();
-    if (leaderboard) leaderboard->ShowLeaderboards();
+    if (!leaderboard) co_return;
+    if (!request.StillWanted()) {
+        engine::Log::Info("Leaderboard not opened: a game has started since it was asked for");
+        co_return;
+    }
+    leaderboard->ShowLeaderboards();
 }
 
-engine::Task<> UIMenuController::AuthenticateAndShowLeaderboard() {
-    IPlayerSocialPlatform& platform = *_playerSocialPlatform;
+engine::Task<> UIMenuController::AuthenticateAndShowLeaderboard(IPlayerSocialPlatform& platform,
+                                                                LeaderboardRequest request) {
     const bool signedIn = co_await platform.TryActivateSocialPlatform();
-    // A failed or cancelled sign-in ends here, silently.
-    if (signedIn) OpenLeaderboard();
+    // A failed or cancelled sign-in ends here, silently; so does a menu that is gone.
+    if (signedIn && request.menu) OpenLeaderboard(platform, std::move(request));
 }
 
 void UIMenuController::OnRankClicked() { engine::Links::OpenUrl(RankUrl()); }
@@ -138,6 +144,7 @@ void UIMenuController::OpenCredits() { _creditsTween->Toggle(); }
 
 void UIMenuController::HideMenuBeforeGame() {
     _isPlaying = true;
+    ++_gamesStarted;
     _bestScoreTween->Toggle();
     _buttonsAnimation->SetBool(IsShownAnimation, false);
     if (_creditsTween->IsOpen()) _creditsTween->Toggle();

@@ -2,6 +2,8 @@
 // leaderboard, audio, store page, feedback e-mail and credits buttons. It starts no game: Play
 // raises OnPlayRequested (ignored while a game runs) and the composition root calls the show
 // and hide steps at the right moments. It opens the leaderboard by itself after a new best.
+// The sign-in the leaderboard may need (and, online, the board) can take real time: a
+// leaderboard asked for before a game started does not open once it has.
 //
 // Scene data ("UIMenuController"):
 //   _currentScoreObject         {"ref": ...} object of the last-score display (hidden at creation)
@@ -27,11 +29,13 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/WeakRef.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITween.h"
 #include "game/ui/UITweenAnimation.h"
 
+#include <array>
 #include <string>
 
 namespace murk {
@@ -108,11 +112,20 @@ private:
     void RefreshHighScore();
     void RefreshCoinAmount();
     void TryOpenLeaderboard();
-    engine::Task<> OpenLeaderboard();
-    engine::Task<> AuthenticateAndShowLeaderboard();
+    // Static, and holding the menu only weakly: the menu may be gone when the sign-in answers.
+    struct LeaderboardRequest {
+        engine::WeakRef<UIMenuController> menu;
+        int gamesStartedBefore = 0;
+        bool StillWanted() const;
+    };
+    static engine::Task<> OpenLeaderboard(IPlayerSocialPlatform& platform, LeaderboardRequest request);
+    static engine::Task<> AuthenticateAndShowLeaderboard(IPlayerSocialPlatform& platform, LeaderboardRequest request);
 
     engine::Event<> _onPlayRequested;
+    std::array<engine::Connection, 6> _buttonClicks;
+    engine::Connection _coinsChanged;
     bool _isPlaying = false;
+    int _gamesStarted = 0;  // by HideMenuBeforeGame, so an answer that comes late knows
     PlayerProgress* _playerProgress = nullptr;
     IPlayerSocialPlatform* _playerSocialPlatform = nullptr;
 };

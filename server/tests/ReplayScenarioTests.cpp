@@ -6,10 +6,17 @@
 #include "TestSupport.h"
 
 #include "server/harness/Processes.h"
+#include "services/gameservices/OnlineFiles.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <fstream>
 #include <iterator>
@@ -204,6 +211,36 @@ TEST_P(ReplayScenario, AGameOverWhileTheServerIsDownIsSentAtTheNextStartAndOnlyO
 
     const GameRun again = PlayOnline(url, data, "Mira", {"--seed", "1", "--quit-after", "1"});
     EXPECT_TRUE(LinesWith(again.process.err, "Leaderboard server: score").empty()) << "nothing is sent twice";
+}
+
+TEST(OnlineGame, ClosesInBoundedTimeWhenTheServerNeverAnswersKeepsTheGameQueuedAndShowsTheLocalBoard) {
+    TempFolder folder;
+    // A port that takes connections and never answers: listening, never accepting.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 16), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = fmt::format("http://127.0.0.1:{}", ntohs(address.sin_port));
+    const fs::path data = folder.Path() / "Mira";
+    std::string error;
+    // Registered before, so the game goes straight to sending its scores.
+    ASSERT_TRUE(services::OnlineFiles(data).KeepToken(url, "Mira", std::string(24, 'a') + "." + std::string(64, 'b'), error));
+
+    const auto started = std::chrono::steady_clock::now();
+    const GameRun run = PlayOnline(url, data, "Mira", {"--autoplay", "--seed", "11", "--quit-after", "150"});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    close(silent);
+    ASSERT_EQ(run.process.status, 0) << run.process.err.substr(0, 3000);
+    EXPECT_LT(seconds, 30.0) << "the game waited for a server that never answers";
+    EXPECT_FALSE(fs::is_empty(data / "leaderboard-pending")) << "the unsent games wait for the next start";
+    // A new best opens the screen by itself: it shows the local board, and says so.
+    const auto shown = LinesWith(run.process.err, "Game services: the screen shows ");
+    ASSERT_FALSE(shown.empty()) << run.process.err.substr(0, 3000);
+    for (const std::string& line : shown) EXPECT_THAT(line, HasSubstr("shows Local scores: server unreachable: [1 Mira "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ReplayScenario, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);

@@ -13,6 +13,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <limits>
 #include <set>
 
 namespace murk::testing {
@@ -95,15 +96,20 @@ TEST(ServerTokens, AreLongRandomAndOnlyTheirOwnSecretMatchesTheirHash) {
 
 TEST(ReplayEnd, IsTheRecordingsEndLineOrNone) {
     const struct {
-        const char* recording;
+        std::string recording;
         double end;
     } cases[] = {
         {"murkhollow-recording 1\nseed 3\n0.5000 down left\n12.3400 end\n", 12.34},
         {"0.5 down left\n1.0 up left\n", -1.0},
         {"# 99.0 end in a comment\n3.0000 end\n", 3.0},
         {"", -1.0},
+        {"\t 2.5 \t end \r\n", 2.5},
+        {"3. end\n.5 end\n1e3 end\n-1 end\n4.0end\n5.0 end now\n0x10 end\n", -1.0},
+        {std::string(400, '9') + " end\n", std::numeric_limits<double>::infinity()},
+        {"0." + std::string(400, '0') + "1 end\n", 0.0},
+        {std::string(1 << 18, ' ') + "6.5 end\n", 6.5},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(server::ReplayGameSeconds(c.recording), c.end) << c.recording;
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(server::ReplayGameSeconds(c.recording), c.end) << c.recording.substr(0, 80);
 }
 
 TEST(RateLimit, AllowsABurstThenOneAtTheRefillRatePerPlayer) {

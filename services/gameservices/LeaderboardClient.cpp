@@ -88,7 +88,7 @@ void LeaderboardClient::ShowLeaderboard() {
     if (online) {
         // The screen opens at once, as without a server, and takes the server's board when it
         // comes; until then, and when it does not, it says the rows are the local ones.
-        view.notice = m_serverBoard ? "World leaderboard" : "Local scores: asking the leaderboard server";
+        view.notice = m_serverBoard ? "World leaderboard" : "Local scores: asking the server";
         if (m_serverBoard) ApplyServerBoard(view, *m_serverBoard);
     }
     if (LeaderboardScreen* open = m_screen.Get()) {
@@ -113,15 +113,19 @@ void LeaderboardClient::ShowLeaderboard() {
                 ApplyServerBoard(shown, *board);
                 shown.notice = "World leaderboard";
             } else {
-                shown.notice = "Local scores: the leaderboard server cannot be reached";
+                shown.notice = "Local scores: server unreachable";
             }
             if (GameServicesClient::DebugLogEnabled()) engine::Log::Info("Game services: the screen shows {}", Describe(shown));
             if (LeaderboardScreen* open = m_screen.Get()) open->Refresh(shown);
         };
-        if (settings.waitForServerBoard)
-            show(online->ReadBoard(leaderboardId));
-        else
+        // A server that did not answer once is not waited for again in this run.
+        if (settings.waitForServerBoard && !m_serverSilent) {
+            std::optional<ServerBoard> board = online->ReadBoard(leaderboardId);
+            m_serverSilent = !board;
+            show(std::move(board));
+        } else {
             online->FetchBoard(leaderboardId, show);
+        }
     }
 }
 

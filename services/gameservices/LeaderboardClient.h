@@ -54,6 +54,7 @@ public:
     void ResetCounters() {
         m_showRequests = 0;
         m_serverBoard.reset();
+        m_serverSilent = false;
     }
 
     // One line of what a view shows (the debug log, tests).
@@ -67,6 +68,7 @@ private:
     engine::WeakRef<LeaderboardScreen> m_screen;
     int m_showRequests = 0;
     std::optional<ServerBoard> m_serverBoard;  // the last board the server sent, shown first next time
+    bool m_serverSilent = false;               // a board read got no answer in this run
     // A full disk or a read-only folder fails every game's score alike: said once, and again
     // only after a score has been stored in between.
     bool m_storeFailureReported = false;

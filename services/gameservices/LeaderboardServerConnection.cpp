@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <sys/socket.h>
+
 #if MURK_HAVE_HTTP
 #include <httplib.h>
 #endif
@@ -90,6 +92,12 @@ ServerAnswer LeaderboardServerConnection::PlayerBest(const std::string& leaderbo
                 BoardReadSeconds);
 }
 
+void LeaderboardServerConnection::Abort() const {
+    std::lock_guard lock(m_mutex);
+    m_aborted = true;
+    for (const int socket : m_activeSockets) ::shutdown(socket, SHUT_RDWR);
+}
+
 #if MURK_HAVE_HTTP
 
 bool LeaderboardServerConnection::Available() { return true; }
@@ -101,6 +109,30 @@ ServerAnswer LeaderboardServerConnection::Send(const std::string& method, const 
     SplitUrl url;
     if (!Split(m_url, url, answer.problem)) return answer;
     httplib::Client client(url.origin);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_aborted) {
+            answer.problem = "the game is closing";
+            return answer;
+        }
+    }
+    int active = -1;
+    struct Forget {
+        const LeaderboardServerConnection& connection;
+        const int& socket;
+        ~Forget() {
+            std::lock_guard lock(connection.m_mutex);
+            connection.m_activeSockets.erase(socket);
+        }
+    } forget{*this, active};
+    // The library's own stop does not end a request that waits for its answer; shutting the
+    // socket down does. The socket is caught as the library makes it.
+    client.set_socket_options([this, &active](socket_t socket) {
+        std::lock_guard lock(m_mutex);
+        active = socket;
+        m_activeSockets.insert(socket);
+        if (m_aborted) ::shutdown(socket, SHUT_RDWR);
+    });
     client.set_connection_timeout(ConnectSeconds, 0);
     // Small requests and answers: without it each exchange waits out a delayed acknowledgement.
     client.set_tcp_nodelay(true);

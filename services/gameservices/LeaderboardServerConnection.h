@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <set>
+#include <mutex>
 #include <string>
 
 namespace murk::services {
@@ -36,11 +39,20 @@ public:
 
     const std::string& Url() const { return m_url; }
 
+    // Any thread: ends the exchange in progress at once (it answers "no answer"), and every
+    // later one before it starts. For a game that is closing and cannot wait for a slow server.
+    void Abort() const;
+
 private:
     ServerAnswer Send(const std::string& method, const std::string& path, const std::string& body,
                       const std::string& token, int readSeconds) const;
 
     std::string m_url;
+    mutable std::mutex m_mutex;
+    mutable bool m_aborted = false;
+    // The sockets of the exchanges in progress (the sending thread's and the screen's may
+    // overlap), so Abort can shut them down.
+    mutable std::set<int> m_activeSockets;
 };
 
 }  // namespace murk::services

@@ -53,7 +53,15 @@ OnlineLeaderboard::OnlineLeaderboard(std::string serverUrl, std::filesystem::pat
 }
 
 OnlineLeaderboard::~OnlineLeaderboard() {
-    Stop(20.0);
+    // A closing game waits a little for the queue to drain, not for a server that hangs: a
+    // submission cut off stays queued and is sent at the next start.
+    constexpr double DrainSeconds = 10.0;
+    Stop(DrainSeconds);
+    {
+        std::unique_lock lock(m_mutex);
+        const bool ended = m_wake.wait_for(lock, std::chrono::duration<double>(DrainSeconds + 1.0), [this] { return m_finished; });
+        if (!ended) m_connection.Abort();
+    }
     if (m_worker.joinable()) m_worker.join();
 }
 
@@ -102,6 +110,14 @@ void OnlineLeaderboard::FetchBoard(const std::string& leaderboardId,
 }
 
 void OnlineLeaderboard::Work() {
+    struct Finish {
+        OnlineLeaderboard& online;
+        ~Finish() {
+            std::lock_guard lock(online.m_mutex);
+            online.m_finished = true;
+            online.m_wake.notify_all();
+        }
+    } finish{*this};
     for (;;) {
         std::vector<BoardRequest> boards;
         bool flush = false;

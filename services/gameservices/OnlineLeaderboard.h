@@ -37,7 +37,8 @@ public:
 
     OnlineLeaderboard(std::string serverUrl, std::filesystem::path dataFolder, std::string player,
                       RunRecordingSource recording, Post post);
-    // Lets the sending in progress finish (see Stop), then joins the thread.
+    // Lets the sending go on for a while (see Stop); what is still in flight after that is cut
+    // off, and waits for the next start in the queue.
     ~OnlineLeaderboard();
     OnlineLeaderboard(const OnlineLeaderboard&) = delete;
     OnlineLeaderboard& operator=(const OnlineLeaderboard&) = delete;
@@ -81,6 +82,7 @@ private:
     bool m_signedIn = false;
     bool m_flushWanted = false;
     bool m_stopping = false;
+    bool m_finished = false;  // the worker has ended
     std::chrono::steady_clock::time_point m_stopBy{};
     std::vector<BoardRequest> m_boards;
     // Worker only.

@@ -33,7 +33,6 @@ protected:
     ServicesSetupTest() { ServiceLocator<murk::IAnalyticEvents>::Service = &m_fake; }
     ~ServicesSetupTest() override {
         murk::ShutdownServices();
-        ServiceLocator<murk::IAnalyticEvents>::Service = nullptr;
     }
 
     // The check runs on a worker: wait in real time, running step 6 in between.

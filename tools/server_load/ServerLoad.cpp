@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     std::mutex mutex;
     std::vector<double> latencies;
     std::map<int, int> statuses;
+    std::map<std::string, int> errors;  // what the refusals said
     std::set<std::pair<int, int>> answered;  // (client, take) with 201
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.seconds));
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
                 std::lock_guard lock(mutex);
                 ++statuses[answer.status];
+                if (answer.status != 201 && answer.body.is_object()) ++errors[answer.body.value("error", "")];
                 if (answer.status == 201) {
                     latencies.push_back(ms);
                     answered.insert({c, take});
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
                 elapsed, std::thread::hardware_concurrency());
     std::printf("  verified (201): %zu, %.1f per second\n", answered.size(), static_cast<double>(answered.size()) / elapsed);
     for (const auto& [status, count] : statuses) std::printf("  status %d: %d\n", status, count);
+    for (const auto& [error, count] : errors) std::printf("    %d x %s\n", count, error.c_str());
     std::printf("  answer time of a 201: p50 %.0f ms, p99 %.0f ms, max %.0f ms\n", Percentile(latencies, 0.5),
                 Percentile(latencies, 0.99), Percentile(latencies, 1.0));
     std::printf("  rows stored: %zu; answered 201 but not stored: %d\n", stored.size(), lost);

@@ -16,6 +16,8 @@ import page
 # is anchored to the bottom and the middle of a portrait screen).
 PLAY = (0.5, 0.809)
 OKAY = (0.5, 0.628)
+RATE_US = (0.5, 0.915)
+IDEAS = (0.68, 0.915)
 MENU_LIKENESS = 6.0  # the menu against the desktop's: about 1; against another screen: 30
 
 
@@ -157,6 +159,53 @@ class PageTests(unittest.TestCase):
         half = self.canvas[0] / 2
         self.assertTrue((x_a < half) != (x_b < half), "the fingers are not on both halves")
         self.assertEqual(report, desktop, "the desktop build, given the same two fingers, played another game")
+
+    def test_links_open_through_the_browser(self):
+        self.phone.open(self.server.url("--seed 3 --quit-after 6 --report -"))
+        self.phone.wait_for_first_frame()
+        # Every page the game asks the browser to open is noted, then opened as usual.
+        self.phone.driver.execute_script(
+            "window.murkOpened = []; const open = window.open;"
+            "window.open = function (url, ...rest) { window.murkOpened.push(url); return open.call(window, url, ...rest); };")
+        game = self.phone.driver.current_window_handle
+        time.sleep(1.0)
+
+        def back_to_the_game(opened):
+            # The opened page comes to the front and the game's is hidden (it pauses, as on a
+            # phone); closing it brings the game back.
+            deadline = time.time() + 10
+            while len(self.phone.driver.execute_script("return window.murkOpened;")) < opened:
+                self.assertLess(time.time(), deadline, "the game asked the browser to open nothing")
+                time.sleep(0.1)
+            for handle in self.phone.driver.window_handles:
+                if handle != game:
+                    self.phone.driver.switch_to.window(handle)
+                    self.phone.driver.close()
+            self.phone.driver.switch_to.window(game)
+            return len(self.phone.driver.window_handles)
+
+        self.phone.tap(*css(RATE_US))
+        back_to_the_game(1)
+        time.sleep(0.8)
+        self.phone.tap(*css(IDEAS))
+        back_to_the_game(2)
+        report = self.report_line()
+        opened = self.phone.driver.execute_script("return window.murkOpened;")
+        self.assertEqual(opened, report["links"], "the links the game opened are not the ones the browser got")
+        self.assertEqual(len(opened), 2, opened)
+        self.assertTrue(opened[0].startswith("https://"), opened)
+        self.assertTrue(opened[1].startswith("mailto:"), opened)
+
+    def test_a_browser_without_tail_calls_gets_a_plain_page(self):
+        self.phone.cdp("Page.addScriptToEvaluateOnNewDocument",
+                       source="WebAssembly.validate = function () { return false; };")
+        self.phone.open(self.server.url())
+        time.sleep(1.0)
+        text = self.phone.driver.execute_script(
+            "const p = document.getElementById('unsupported'); return p.hidden ? '' : p.textContent;")
+        self.assertIn("newer browser", text)
+        self.assertFalse(self.phone.driver.execute_script("return !!(window.Module && Module.calledRun);"),
+                         "the game should not be started where it cannot run")
 
 
 if __name__ == "__main__":

@@ -67,8 +67,6 @@ protected:
     ~CharacterTest() override {
         controller.reset();
         progress.reset();
-        ServiceLocator<IAnalyticEvents>::Service = nullptr;
-        ServiceLocator<IWaveInfoService>::Service = nullptr;
         engine::Preferences::Close();
     }
 

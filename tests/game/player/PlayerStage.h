@@ -46,8 +46,6 @@ protected:
     ~PlayerStageTest() override {
         controller.reset();
         progress.reset();
-        ServiceLocator<IAnalyticEvents>::Service = nullptr;
-        ServiceLocator<IWaveInfoService>::Service = nullptr;
         engine::Preferences::Close();
     }
 

@@ -81,6 +81,20 @@ TEST_F(UiTest, ASecondQuestionAfterAnAnswerIsFilledAgainAndAnsweredOnItsOwn) {
     EXPECT_TRUE(second.Result());
 }
 
+TEST_F(UiTest, AQuestionAskedAgainBeforeAnyAnswerIsTheOnlyOneTheButtonsAnswer) {
+    Start();
+    engine::Task<bool> abandoned = inGame->AskPlayerContinueAfterPayingCoins(4, true);
+    engine::Task<bool> asked = inGame->AskPlayerContinueAfterPayingCoins(4, true);
+    // The panel's own Hide and one answer on each button, not the first question's as well.
+    EXPECT_EQ(ButtonAt(OkayPath).OnClick().SubscriberCount(), 2u);
+    EXPECT_EQ(ButtonAt(ClosePath).OnClick().SubscriberCount(), 2u);
+    Click(OkayPath);
+    ASSERT_TRUE(asked.IsCompleted());
+    EXPECT_TRUE(asked.Result());
+    EXPECT_FALSE(abandoned.IsCompleted());
+    EXPECT_EQ(ButtonAt(OkayPath).OnClick().SubscriberCount(), 1u);
+}
+
 struct PrepareCase {
     const char* name;
     int storedHighScore;

@@ -210,6 +210,71 @@ TEST_F(UiTest, ALeaderboardSignInThatAnswersLaterOpensTheScreenOnlyOnSuccess) {
     }
 }
 
+// The sign-in answers on a later tick; in between, the player may start a game (the root hides
+// the menu at Play's request, as here). A leaderboard asked for before it must not open over the
+// stage, nor over the menu the player returns to after that game.
+struct LateAnswerCase {
+    const char* name;
+    bool afterNewBest;  // asked for by the menu itself at a new best, else by the button
+    bool playBeforeAnswer;
+    bool gameOverBeforeAnswer;
+    int shown;
+};
+void PrintTo(const LateAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class LeaderboardAnsweredLate : public UiTest, public ::testing::WithParamInterface<LateAnswerCase> {};
+
+TEST_P(LeaderboardAnsweredLate, DoesNotOpenOnceAGameHasStartedSinceItWasAskedFor) {
+    const LateAnswerCase& c = GetParam();
+    engine::Preferences::SetInt("HighScore", 4);
+    LateSocialPlatform late;
+    late.signInSucceeds = true;
+    Start(/*initialize=*/false);
+    inGame->Initialize(*progress);
+    menu->Initialize(*progress, late);
+    const engine::Connection startsGame = menu->OnPlayRequested().Connect([this] { menu->HideMenuBeforeGame(); });
+
+    if (c.afterNewBest) {
+        menu->HideMenuBeforeGame();
+        PlayGame(9);
+        menu->ShowMenuAfterGame();
+    } else {
+        Click("Canvas/Menu/Buttons/LeaderboardButton");
+    }
+    if (c.playBeforeAnswer) Click("Canvas/Menu/Buttons/PlayButton");
+    if (c.gameOverBeforeAnswer) {
+        PlayGame(1);
+        menu->ShowMenuAfterGame();
+    }
+    EXPECT_EQ(late.leaderboard.shown, 0) << "not before the answer";
+    Ticks(3);
+    EXPECT_EQ(late.leaderboard.shown, c.shown);
+    CloseScene();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LeaderboardAnsweredLate,
+    ::testing::Values(LateAnswerCase{"ButtonThenWait", false, false, false, 1},
+                      LateAnswerCase{"ButtonThenPlay", false, true, false, 0},
+                      LateAnswerCase{"ButtonThenAWholeGame", false, true, true, 0},
+                      LateAnswerCase{"NewBestThenWait", true, false, false, 1},
+                      LateAnswerCase{"NewBestThenPlayAgain", true, true, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The run ended while the sign-in was out: its answer finds no menu, and touches nothing of it.
+TEST_F(UiTest, ALeaderboardAnsweredAfterTheMenuIsGoneOpensNothing) {
+    LateSocialPlatform late;
+    late.signInSucceeds = true;
+    Start(/*initialize=*/false);
+    inGame->Initialize(*progress);
+    menu->Initialize(*progress, late);
+    Click("Canvas/Menu/Buttons/LeaderboardButton");
+    CloseScene();
+    engine::MainThread::RunPending();
+    EXPECT_TRUE(late.signedIn);
+    EXPECT_EQ(late.leaderboard.shown, 0);
+}
+
 struct AfterGameCase {
     const char* name;
     int score;  // the best before the game is 4

@@ -56,11 +56,7 @@ inline const engine::ComponentCatalogue& UiCatalogue() {
 class UiTest : public ::testing::Test {
 protected:
     UiTest() { engine::Screen::SetSize(1080, 1920); }
-    ~UiTest() override {
-        CloseScene();
-        ServiceLocator<IAudioService>::Service = nullptr;
-        ServiceLocator<IAnalyticEvents>::Service = nullptr;
-    }
+    ~UiTest() override { CloseScene(); }
     static engine::SessionSettings Settings(const TempFolder& data) {
         engine::SessionSettings settings;
         settings.assetsFolder = MURK_SOURCE_ASSETS;

@@ -62,7 +62,6 @@ protected:
     }
     ~AnalyticsTest() override {
         AnalyticsClient::Reset();
-        murk::ServiceLocator<murk::IAnalyticEvents>::Service = nullptr;
     }
 
     DependencyStatus Check() {
