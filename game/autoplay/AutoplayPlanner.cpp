@@ -48,7 +48,7 @@ constexpr std::size_t MaxDepth = 5;  // the root and one level per press
 constexpr double HopelessMargin = 1e-6;
 constexpr double PressCost = 0.02;
 // How often a path looks for pickups gone out of its reach, in ticks.
-constexpr int StrikeEvery = 4;
+constexpr int StrikeEvery = 8;
 constexpr double Lost = -std::numeric_limits<double>::infinity();
 
 // What a pickup met at tick k is worth, per unit of its reward: the sooner the better. Worked
