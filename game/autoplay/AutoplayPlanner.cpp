@@ -48,7 +48,7 @@ constexpr std::size_t MaxDepth = 5;  // the root and one level per press
 constexpr double HopelessMargin = 1e-6;
 constexpr double PressCost = 0.02;
 // How often a path looks for pickups gone out of its reach, in ticks.
-constexpr int StrikeEvery = 4;
+constexpr int StrikeEvery = 8;
 constexpr double Lost = -std::numeric_limits<double>::infinity();
 
 // What a pickup met at tick k is worth, per unit of its reward: the sooner the better. Worked
@@ -118,8 +118,7 @@ AutoplayPlanner::AutoplayPlanner() {
 
 inline StageBox AutoplayPlanner::CharacterBox(const Body& b) const {
     const ColliderShape& shape = _motion.shape;
-    return {b.x + shape.offset.x * static_cast<float>(b.dir < 0 ? -1 : 1), b.y + shape.offset.y, shape.half.x,
-            shape.half.y};
+    return {b.x + _offsetX[b.dir < 0 ? 0 : 1], b.y + shape.offset.y, shape.half.x, shape.half.y};
 }
 
 // One tick: physics moves it and delivers wall contacts, then the press of this tick (the
@@ -133,7 +132,10 @@ inline void AutoplayPlanner::Step(Body& b, Action action) const {
     // The box follows the direction, which a wall met earlier in this loop may have turned.
     StageBox me = CharacterBox(b);
     int boxDir = b.dir;
-    for (std::size_t w = 0; w < _wallCount; ++w) {
+    // Mostly the character is clear of every wall and was before: nothing turns, nothing to track.
+    bool near = false;
+    for (std::size_t w = 0; w < _wallCount; ++w) near |= b.inWall[w] || Overlap(me, m.walls[w]);
+    for (std::size_t w = 0; near && w < _wallCount; ++w) {
         if (b.dir != boxDir) {
             me = CharacterBox(b);
             boxDir = b.dir;
@@ -244,6 +246,7 @@ void AutoplayPlanner::Set(const Motion& motion, std::vector<Mover> movers) {
 }
 
 void AutoplayPlanner::PrepareTicks() {
+    _offsetX = {_motion.shape.offset.x * -1.0f, _motion.shape.offset.x * 1.0f};
     _reachPerTick = std::max(_motion.groundSpeed, _motion.airSpeed) * _motion.dt * 1.001f + 1e-4f;
     _wallCount = std::min(_motion.walls.size(), Body{}.inWall.size());
     _obstacles.clear();
@@ -521,6 +524,7 @@ AutoplayPlanner::Body AutoplayPlanner::Prepare(AutoplayStage& stage, std::int64_
     m.heldTicks = static_cast<int>(TicksFor(stage.jump->jumpSpeedUnchangedTime));
     m.shape = ColliderShape::Of(*stage.collider);
     m.shape.offset.x = std::fabs(m.shape.offset.x) * (stage.collider->offset.x < 0 ? -1.0f : 1.0f);
+    _offsetX = {m.shape.offset.x * -1.0f, m.shape.offset.x * 1.0f};  // the start's box below needs it
     m.wallsTurn = stage.movement->changeDirectionOnWall;
     m.walls = stage.walls;
 

@@ -168,6 +168,8 @@ private:
     std::vector<float> _pickupReach;
     std::size_t _wallCount = 0;  // the walls the motion tracks contact with
     float _reachPerTick = 0;     // how far the character's box can move in a tick, at most
+    // The box's offset from the character facing left and right (the offset times -1 and 1).
+    std::array<float, 2> _offsetX{};
 
     // The walk's plans per depth of the tree, kept between ticks so walking allocates nothing.
     std::vector<std::vector<Entry>> _entries;
