@@ -34,6 +34,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -93,6 +94,33 @@ private:
     struct sigaction m_previousInt {};
     struct sigaction m_previousTerm {};
 };
+
+// The sanitizer build frees everything at the end of every run, so its leak check sees the
+// whole teardown of the program as well.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool TeardownChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool TeardownChecked = true;
+#else
+constexpr bool TeardownChecked = false;
+#endif
+#else
+constexpr bool TeardownChecked = false;
+#endif
+
+// The end of the program's process once the run has written and closed everything the player
+// owns: the preferences (saved and synced to disk), the leaderboard (SQLite opens and closes
+// its file for every statement), the analytics file and the online submissions (their workers
+// joined by ShutdownServices), the recording and the report (closed and checked), the log
+// (standard error, unbuffered; standard output is flushed here). What is left is the window,
+// the renderer and the sound device: closing the mixer waits for its device to play out a
+// buffer, and the renderer's and the libraries' teardown only gives back memory, threads and
+// connections, which the system takes back from an ending process all the same.
+[[noreturn]] void EndProcess(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 std::uint64_t FreshSeed() {
     std::random_device device;
@@ -314,6 +342,8 @@ RunSteps RunInSteps(const Options given, const RunHooks hooks) {
         }
         for (const auto& contribute : hooks.reportContributors) contribute(report, *scene);
     }
+    // Off the screen before anything is saved: the player sees the game close at once.
+    backend->Close();
 
     scene.reset();  // every component's OnDestroy: the game stores what it keeps
     ShutdownServices();
@@ -321,7 +351,11 @@ RunSteps RunInSteps(const Options given, const RunHooks hooks) {
     if (!report.coins) report.coins = Preferences::GetInt("Coins", 0);
     Preferences::Close();
     MainThread::Clear();
-    releaseBackend();
+    const bool endProcess = hooks.endProcessWhenDone && !TeardownChecked;
+    if (endProcess)
+        Backend::SetCurrent(nullptr);  // left to the process's end
+    else
+        releaseBackend();
     Assets::Clear();  // templates point into this run's catalogue
     if (recorder && !recorder->Close(static_cast<double>(report.ticks) * Time::FrameTime(), error)) {
         Log::Error("{}", error);
@@ -329,11 +363,16 @@ RunSteps RunInSteps(const Options given, const RunHooks hooks) {
     }
 
     report.errors = Log::ErrorCount();
+    int status = ranWell ? 0 : 1;
     if (!options.reportFile.empty() && !WriteReport(options.reportFile, report.ToJson(), error)) {
         Log::Error("{}", error);
-        co_return 1;
+        status = 1;
     }
-    co_return ranWell ? 0 : 1;
+    if (endProcess) {
+        scratch.reset();  // a replay's own folder is removed as on any other way out
+        EndProcess(status);
+    }
+    co_return status;
 }
 
 int Run(const Options& options, const RunHooks& hooks) {
@@ -370,7 +409,9 @@ int RunFromCommandLine(int argc, char** argv) {
         case OptionsAction::Usage: std::cerr << "murkhollow: " << parsed.error << "\n\n" << Usage(); return 2;
         case OptionsAction::Run: break;
     }
-    return Run(parsed.options, RunHooks::Default());
+    RunHooks hooks = RunHooks::Default();
+    hooks.endProcessWhenDone = true;
+    return Run(parsed.options, hooks);
 }
 
 }  // namespace murk

@@ -24,7 +24,8 @@ void StartRun(const Options& options, const RunHooks& hooks, std::function<void(
 int PrintVersion(const Options& options);
 
 // main(): parses the command line; --help and --version print and return 0, a wrong option
-// prints the usage to standard error and returns 2; otherwise Run with the default hooks.
+// prints the usage to standard error and returns 2; otherwise Run with the default hooks, which
+// ends the process with the run's status once everything the player owns is written.
 int RunFromCommandLine(int argc, char** argv);
 
 }  // namespace murk

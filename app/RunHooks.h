@@ -24,6 +24,11 @@ struct RunHooks {
     std::function<engine::Application::InputHook(engine::Scene&)> makeAutoplay;
     // After the loop ends, while the scene still exists: the game adds its games played.
     std::vector<std::function<void(RunReport&, engine::Scene&)>> reportContributors;
+    // The program's own run (RunFromCommandLine): once everything the player owns is written and
+    // closed, the process ends there, without taking the renderer, the sound device and the
+    // display connection down one by one (see EndProcess in Run.cpp). In-process callers
+    // (tests, tools, the browser) leave it off and get every part freed.
+    bool endProcessWhenDone = false;
 
     // The engine's components, the sample scene's, and the game's when it has them.
     static RunHooks Default();

@@ -86,6 +86,9 @@ public:
     virtual void SetFullscreen(bool fullscreen) = 0;
     // Whether the window is full screen now: it may also have left it by the desktop's doing.
     virtual bool IsFullscreen() const { return false; }
+    // Takes the window off the screen at once, before the run saves and frees what it holds;
+    // the rest of the backend goes when it is destroyed. Nothing to do without a window.
+    virtual void Close() {}
 
     // The active backend for components that need it (audio sources); null in unit tests.
     static Backend* Current();

@@ -189,14 +189,16 @@ void SdlBackend::FinishAudioStart() {
 
 void SdlBackend::WaitForAudio() { FinishAudioStart(); }
 
-void SdlBackend::HideWindow() {
+void SdlBackend::Close() {
     // The window goes first: what is left to close (the audio) is no longer on screen.
+    if (m_closed) return;
+    m_closed = true;
     if (m_window) SDL_HideWindow(m_window);
+    Log::Info("Window closed");
 }
 
 SdlBackend::~SdlBackend() {
-    HideWindow();
-    Log::Info("Window closed");
+    Close();
     if (m_audioStarting) {
         if (m_audioStart.joinable()) m_audioStart.join();
         m_audioStarting = false;

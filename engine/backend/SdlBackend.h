@@ -72,6 +72,7 @@ public:
     bool HasVsync() const { return m_vsync; }
     int GamepadCount() const { return static_cast<int>(m_gamepads.size()); }
     bool IsFullscreen() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+    void Close() override;
 
 private:
     SdlBackend() = default;
@@ -79,7 +80,6 @@ private:
     void StartAudio();
     void OpenAudio();  // on the audio's thread
     void FinishAudioStart();
-    void HideWindow();
     void UpdateSize();
     Vec2 MousePixels(int x, int y) const;
     int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool assign);
@@ -98,6 +98,7 @@ private:
     bool m_vsync = false;
     Uint64 m_lastPresent = 0;
     bool m_shownFirstFrame = false;
+    bool m_closed = false;  // the window is off the screen
     int m_drawableWidth = 0;
     int m_drawableHeight = 0;
     int m_windowedWidth = 0;  // in points, while full screen

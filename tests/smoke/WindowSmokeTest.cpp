@@ -6,6 +6,7 @@
 // while another window has the focus.
 #include "tests/smoke/SmokeSupport.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -246,6 +247,55 @@ TEST(WindowSmokeTest, TheGameStandsStillWhileAnotherWindowHasTheFocus) {
     const nlohmann::json report = nlohmann::json::parse(ReadFile(folder.Path() / "focus.json"));
     EXPECT_GT(report.at("game_seconds").get<double>(), *resumed) << "and the game goes on after it";
     EXPECT_EQ(report.at("errors").get<int>(), 0) << output;
+}
+
+// Closing the window ends the process as soon as the game has written what the player owns;
+// nothing of it may be lost on the way: the preferences hold what the run reports, the
+// recording is closed with its end line, the report is whole.
+TEST(WindowSmokeTest, ClosingTheWindowKeepsEverythingThePlayerOwns) {
+    VirtualDisplay display(720, 1280);
+    if (!display.Ready())
+        GTEST_SKIP() << "Xvfb cannot start a virtual display here (" << display.Error()
+                     << "), so the real window is not tested; scripts/setup installs Xvfb";
+
+    TempFolder folder("close-smoke");
+    const fs::path log = folder.Path() / "close.log";
+    const fs::path data = folder.Path() / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "preferences.json") << "{\"Coins\": 3, \"HighScore\": 12}\n";
+    const fs::path recording = folder.Path() / "close.txt";
+    Process game({MURK_BINARY, "--autoplay", "--seed", "7", "--quit-after", "600", "--data-dir", data.string(),
+                  "--record", recording.string(), "--report", (folder.Path() / "close.json").string()},
+                 WindowEnvironment(display), log);
+    ASSERT_GT(game.Pid(), 0) << game.Error();
+    ASSERT_TRUE(WaitForText(log, "First frame shown", std::chrono::seconds(30))) << ReadFile(log);
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the bot starts a game
+    ASSERT_EQ(game.Terminate(std::chrono::seconds(30)), std::optional<int>(0)) << ReadFile(log);
+
+    const std::string output = ReadFile(log);
+    EXPECT_NE(output.find("Window closed"), std::string::npos) << output;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(folder.Path() / "close.json"));
+    EXPECT_EQ(report.at("errors").get<int>(), 0) << output;
+    const nlohmann::json stored = nlohmann::json::parse(ReadFile(data / "preferences.json"));
+    EXPECT_EQ(stored.at("HighScore"), report.at("highscore")) << output;
+    EXPECT_EQ(stored.at("Coins"), report.at("coins")) << output;
+    EXPECT_TRUE(stored.contains("IsAudioMuted")) << "what the game stores as it closes is on disk: " << stored.dump();
+
+    // The analytics events are whole lines, the one of the game started among them.
+    const std::string events = ReadFile(data / "analytics" / "events.jsonl");
+    ASSERT_FALSE(events.empty()) << output;
+    EXPECT_EQ(events.back(), '\n');
+    std::istringstream lines(events);
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    EXPECT_NE(events.find("\"level_start\""), std::string::npos) << events;
+
+    std::string text = ReadFile(recording);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string last = text.substr(text.rfind('\n') + 1);
+    const int ticks = report.at("ticks").get<int>();
+    ASSERT_GT(ticks, 0);
+    EXPECT_EQ(last, fmt::format("{:.4f} end", report.at("game_seconds").get<double>()))
+        << "the recording ends with its end line at the last tick";
 }
 
 }  // namespace
