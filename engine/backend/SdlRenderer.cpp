@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace engine {
@@ -86,6 +88,39 @@ std::size_t SdlRenderer::FontKeyHash::operator()(const FontKey& key) const {
     CombineHash(seed, std::hash<int>{}(key.bold ? 1 : 0));
     return seed;
 }
+
+// The helpers take the pictures in the frame's order, so the one drawn next is soon ready.
+struct SdlRenderer::Decoding {
+    std::vector<std::string> paths;
+    std::vector<Decoded> decoded;
+    std::vector<bool> done;      // under `mutex`
+    std::vector<bool> uploaded;  // the drawing thread's own
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::thread> helpers;
+
+    void Work(bool forWindow) {
+        for (std::size_t i = next++; i < decoded.size(); i = next++) {
+            Decoded picture = Decode(paths[i], forWindow);
+            std::lock_guard lock(mutex);
+            decoded[i] = std::move(picture);
+            done[i] = true;
+            ready.notify_all();
+        }
+    }
+    Decoded& Wait(std::size_t i) {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return done[i]; });
+        return decoded[i];
+    }
+    ~Decoding() {
+        for (std::thread& t : helpers)
+            if (t.joinable()) t.join();
+        for (Decoded& d : decoded)
+            if (d.surface) SDL_FreeSurface(d.surface);
+    }
+};
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options) : m_renderer(renderer), m_options(options) {}
 
@@ -181,7 +216,7 @@ void SdlRenderer::ComposeBackdrop(const DrawList& frame, std::size_t count) {
 
 void SdlRenderer::Draw(const DrawList& frame) {
     ++m_frame;
-    if (m_frame == 1 || m_frame % 60 == 0) DecodeNewSprites(frame);
+    if (m_frame == 1 || m_frame % 60 == 0) StartDecoding(frame);
     const std::size_t composed = m_options.forWindow ? UseBackdrop(frame) : 0;
     if (composed > 0) {
         // The picture covers the whole window: it stands for the clear as well.
@@ -194,6 +229,7 @@ void SdlRenderer::Draw(const DrawList& frame) {
     }
     for (std::size_t i = composed; i < frame.commands.size(); ++i)
         std::visit([this](const auto& c) { DrawOne(c); }, frame.commands[i]);
+    FinishDecoding();
     // Checking once a second is enough: the cache only has to stay as small as the screen.
     if (m_frame % 60 == 0) EvictIdle();
 }
@@ -231,6 +267,9 @@ void SdlRenderer::DrawOne(const DrawSprite& sprite) {
     if (flipY) flip |= SDL_FLIP_VERTICAL;
     SDL_RenderCopyExF(m_renderer, texture, nullptr, &dst, sprite.rotation, &pivot,
                       static_cast<SDL_RendererFlip>(flip));
+    // Handed to the driver now, not at the present: its first draw of a kind prepares that
+    // kind of drawing, which then happens while the helpers still decode the next pictures.
+    if (m_decoding) SDL_RenderFlush(m_renderer);
 }
 
 void SdlRenderer::DrawOne(const DrawRect& rect) {
@@ -315,35 +354,55 @@ const SdlRenderer::SpriteEntry* SdlRenderer::Upload(const std::string& path, Dec
 const SdlRenderer::SpriteEntry* SdlRenderer::SpriteTexture(const std::string& path) {
     auto found = m_sprites.find(path);
     if (found != m_sprites.end()) return found->second.texture ? &found->second : nullptr;
+    if (m_decoding) {
+        const auto& paths = m_decoding->paths;
+        const auto at = std::find(paths.begin(), paths.end(), path);
+        if (at != paths.end()) {
+            const auto i = static_cast<std::size_t>(at - paths.begin());
+            m_decoding->uploaded[i] = true;
+            return Upload(path, m_decoding->Wait(i));
+        }
+    }
     EnsureImageLoaders();
     Decoded decoded = Decode(path, m_options.forWindow);
     return Upload(path, decoded);
 }
 
-void SdlRenderer::DecodeNewSprites(const DrawList& frame) {
-    // The first frame shows a couple of dozen pictures at once: they are decoded side by side
-    // (decoding is most of what it costs to show them), then handed to the renderer here.
-    m_newSprites.clear();
+void SdlRenderer::StartDecoding(const DrawList& frame) {
+    // The first frame shows a couple of dozen pictures at once, and decoding is most of what it
+    // costs to show them: they are decoded side by side, and the frame draws meanwhile. Only
+    // what the frame shows: a picture faded out to nothing waits until it is seen.
+    if constexpr (!ThreadsAvailable) return;
+    std::vector<std::string> paths;
     for (const DrawCommand& command : frame.commands)
-        if (const auto* sprite = std::get_if<DrawSprite>(&command); sprite && sprite->sprite)
+        if (const auto* sprite = std::get_if<DrawSprite>(&command);
+            sprite && sprite->sprite && sprite->w != 0 && sprite->h != 0 && sprite->color.a > 0.0f)
             if (!m_sprites.contains(sprite->sprite->path) &&
-                std::find(m_newSprites.begin(), m_newSprites.end(), &sprite->sprite->path) == m_newSprites.end())
-                m_newSprites.push_back(&sprite->sprite->path);
-    if (m_newSprites.size() < 2) return;
+                std::find(paths.begin(), paths.end(), sprite->sprite->path) == paths.end())
+                paths.push_back(sprite->sprite->path);
+    if (paths.size() < 2) return;
     EnsureImageLoaders();
-    std::vector<Decoded> decoded(m_newSprites.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < decoded.size(); i = next++)
-            decoded[i] = Decode(*m_newSprites[i], m_options.forWindow);
-    };
-    const std::size_t helpers = ThreadsAvailable ? std::min<std::size_t>(DecodeThreads, decoded.size()) - 1 : 0;
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
-    for (std::size_t i = 0; i < decoded.size(); ++i) Upload(*m_newSprites[i], decoded[i]);
+    auto decoding = std::make_unique<Decoding>();
+    const std::size_t count = paths.size();
+    decoding->paths = std::move(paths);
+    decoding->decoded.resize(count);
+    decoding->done.assign(count, false);
+    decoding->uploaded.assign(count, false);
+    const std::size_t helpers = std::min(DecodeThreads, count);
+    decoding->helpers.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t)
+        decoding->helpers.emplace_back([d = decoding.get(), forWindow = m_options.forWindow] { d->Work(forWindow); });
+    m_decoding = std::move(decoding);
+}
+
+void SdlRenderer::FinishDecoding() {
+    if (!m_decoding) return;
+    std::unique_ptr<Decoding> decoding = std::move(m_decoding);
+    for (std::thread& t : decoding->helpers) t.join();
+    // Whatever the frame did not draw after all is ready for the next one.
+    for (std::size_t i = 0; i < decoding->paths.size(); ++i)
+        if (!decoding->uploaded[i] && !m_sprites.contains(decoding->paths[i]))
+            Upload(decoding->paths[i], decoding->decoded[i]);
 }
 
 std::string_view SdlRenderer::FontPathOf(const DrawText& text) {

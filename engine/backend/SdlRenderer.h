@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,7 +49,8 @@ public:
 
     // A run of leading sprites unchanged for this many frames becomes the composed backdrop.
     static constexpr int StillFrames = 30;
-    // Pictures new to a frame are decoded on up to this many threads (the caller's included).
+    // Pictures new to a frame are decoded on up to this many threads beside the caller, which
+    // meanwhile uploads and draws each one as soon as it is ready.
     static constexpr std::size_t DecodeThreads = 4;
 
     struct Options {
@@ -154,7 +156,11 @@ private:
     };
     static Decoded Decode(const std::string& path, bool forWindow);
     const SpriteEntry* Upload(const std::string& path, Decoded& decoded);
-    void DecodeNewSprites(const DrawList& frame);
+    // The pictures of a frame that it shows and that are new, decoding on helper threads while
+    // the frame is drawn; each is uploaded when the frame first draws it.
+    struct Decoding;
+    void StartDecoding(const DrawList& frame);
+    void FinishDecoding();
 
     void DrawOne(const DrawSprite& sprite);
     void DrawOne(const DrawRect& rect);
@@ -174,7 +180,7 @@ private:
     bool m_ttfReady = false;
     std::uint64_t m_frame = 0;
     std::unordered_map<std::string, SpriteEntry> m_sprites;
-    std::vector<const std::string*> m_newSprites;  // scratch of DecodeNewSprites
+    std::unique_ptr<Decoding> m_decoding;  // during a frame that shows new pictures
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> m_texts;
     // A game font's path under the assets folder, made full once.
     std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> m_fontPaths;
