@@ -24,6 +24,7 @@
 #include "game/movement/LateralMovement.h"
 #include "game/ui/UIContinuePanel.h"
 #include "scenarios/ShownOnScreen.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -34,7 +35,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -69,11 +69,6 @@ struct Sample {
     bool payInteractable = true;
     std::optional<int> storedCoins;  // read from preferences.json when the continue panel just closed
 };
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::optional<int> StoredInt(const fs::path& preferences, const char* key) {
     const std::string text = ReadFile(preferences);

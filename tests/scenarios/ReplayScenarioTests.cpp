@@ -2,6 +2,7 @@
 // `murkhollow --headless --replay FILE --report -`: the file alone plays the recorded game into a
 // scratch data folder and leaves nothing behind, and every recording it cannot play exactly is
 // refused with a line that says why and an exit status a worker can tell apart.
+#include "support/Files.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +23,6 @@ namespace murk::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 struct Exit {
     int status = -1;

@@ -3,6 +3,7 @@
 // (leaderboard.sqlite), and the leaderboard screen's and sign-in's lines in the log. The games
 // are played by the autoplay bot or by input files; a recorded game is played back too.
 #include "GameSettings.h"
+#include "support/Files.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -15,10 +16,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +28,9 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using murk::testing::EnvironmentWith;
+using murk::testing::Lines;
 using murk::testing::Process;
+using murk::testing::ReadFile;
 
 // Long enough for the bot to finish a few games at any seed used here.
 constexpr const char* GameSeconds = "150";
@@ -42,18 +43,6 @@ class Folder : public murk::testing::TempFolder {
 public:
     Folder() : murk::testing::TempFolder("murk-services-scenario") {}
 };
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 struct Event {
     std::string name;

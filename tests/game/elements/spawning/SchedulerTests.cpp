@@ -2,6 +2,7 @@
 // what Stop does to the spawned elements, and the designer data refused at the start.
 #include "support/WaveStage.h"
 
+#include "support/Files.h"
 #include "support/Process.h"
 
 #include "engine/physics/Body2D.h"
@@ -19,7 +20,6 @@
 #include <optional>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -413,9 +413,7 @@ TEST(SchedulerData, TheGameDoesNotStartOnATableItCannotPlay) {
     ASSERT_TRUE(status.has_value()) << "it was still running after a minute";
     EXPECT_NE(*status, 0);
     EXPECT_LT(*status, 128) << "it ended on a signal instead of refusing the data";
-    std::stringstream text;
-    text << std::ifstream(errors).rdbuf();
-    EXPECT_THAT(text.str(),
+    EXPECT_THAT(ReadFile(errors),
                 HasSubstr("error: lateral spawning: Ghost has preferredRow 5, outside the 3 rows of spawningQuotes"));
 }
 
