@@ -163,19 +163,11 @@ TEST_F(SchedulerTest, AWaveLastsItsDurationOrUntilItsLastEntryEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WavesLog caseLog;
-        engine::Scene caseScene;
-        LoadWaveStage(caseScene);
-        engine::SceneObject& spawning = *caseScene.Find("Spawning");
-        auto& scheduler = *spawning.GetComponent<SpawningSystem>();
+        WaveStage stage("waves/stage.json");
+        engine::SceneObject& spawning = stage.SpawningObject();
+        auto& scheduler = stage.Scheduler();
         Fix(scheduler.waveTimeInfo, c.duration);
-        auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
-        auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
-        Fix(platform._platformSpawners[0].waveSpawnInfo, c.pumpkins);
-        Fix(platform._platformSpawners[1].waveSpawnInfo, 0);
-        Fix(lateral.lateralSpawners[0].waveSpawnInfo, 0);
-        Fix(lateral.lateralSpawners[1].waveSpawnInfo, c.ghosts);
-        Fix(lateral.lateralSpawners[2].waveSpawnInfo, 0);
+        stage.SetCounts(c.pumpkins, 0, 0, c.ghosts, 0);
 
         // The last entry of the wave to end, by the tick its spawn-completed event came.
         double lastEntryEnd = 0.0;
@@ -191,7 +183,7 @@ TEST_F(SchedulerTest, AWaveLastsItsDurationOrUntilItsLastEntryEnds) {
         while (scheduler.CurrentWaveNum() == 1 && Now() - start < 20) {
             for (engine::SceneObject* child : spawning.Children())
                 if (watched.insert(child).second) watch(*child);
-            caseScene.Tick();
+            stage.Tick();
         }
         ASSERT_EQ(scheduler.CurrentWaveNum(), 2);
         const double length = Now() - start;
@@ -271,24 +263,22 @@ TEST_F(SchedulerTest, ATableBrokenAfterTheStartEndsTheWavesWithAnErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WavesLog caseLog;
-        engine::Scene caseScene;
-        LoadWaveStage(caseScene);
-        engine::SceneObject& spawning = *caseScene.Find("Spawning");
-        auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
-        auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
+        WaveStage stage("waves/stage.json");
+        engine::SceneObject& spawning = stage.SpawningObject();
+        auto& platform = stage.Platform();
+        auto& lateral = stage.Lateral();
         Fix(platform._platformSpawners[0].waveSpawnInfo, 5);  // more than one batch
         Fix(platform._platformSpawners[1].waveSpawnInfo, 0);
         Fix(lateral.lateralSpawners[1].waveSpawnInfo, 1);
         c.arrange(platform, lateral);
-        auto& scheduler = *spawning.GetComponent<SpawningSystem>();
+        auto& scheduler = stage.Scheduler();
         scheduler.Play(true);
-        ASSERT_EQ(caseLog.errors.size(), 1u);
-        EXPECT_THAT(caseLog.errors[0], HasSubstr(c.error));
+        ASSERT_EQ(stage.log.errors.size(), 1u);
+        EXPECT_THAT(stage.log.errors[0], HasSubstr(c.error));
         const std::vector<engine::SceneObject*> placed = spawning.Children();
         EXPECT_EQ(!placed.empty(), c.placedAtOnce);
         EXPECT_LE(placed.size(), 2u);
-        for (int i = 0; i < 5 * 60; ++i) caseScene.Tick();  // well past the next batch's pause
+        stage.Tick(5 * 60);  // well past the next batch's pause
         for (engine::SceneObject* child : spawning.Children())
             EXPECT_NE(std::find(placed.begin(), placed.end(), child), placed.end()) << "placed after the error";
         EXPECT_EQ(scheduler.CurrentWaveNum(), 1);
