@@ -40,14 +40,8 @@ Exit Murkhollow(const fs::path& home, std::vector<std::string> args) {
 
     const fs::path out = home / "stdout.txt", err = home / "stderr.txt";
     Exit exit;
-    murk::testing::Process game(args, env, out, {}, err);
-    if (game.Pid() <= 0) {
-        ADD_FAILURE() << game.Error();
-        return exit;
-    }
-    const std::optional<int> status = game.Wait(std::chrono::minutes(10));
-    if (!status) ADD_FAILURE() << "murkhollow was still running after ten minutes";
-    exit.status = status.value_or(-1);
+    Process game(args, env, out, {}, err);
+    exit.status = ExitStatusWithin(game, std::chrono::minutes(10));
     exit.out = ReadFile(out);
     exit.err = ReadFile(err);
     fs::remove(out);

@@ -81,13 +81,7 @@ protected:
         GameRun run;
         murk::testing::Process game(
             args, murk::testing::EnvironmentWith({"MURK_AUTOPLAY_KIND=random", "SDL_AUDIODRIVER=dummy"}), log);
-        if (game.Pid() <= 0) {
-            ADD_FAILURE() << game.Error();
-            return run;
-        }
-        const std::optional<int> status = game.Wait(std::chrono::minutes(10));
-        if (!status) ADD_FAILURE() << "the game was still running after ten minutes";
-        run.status = status.value_or(-1);
+        run.status = murk::testing::ExitStatusWithin(game, std::chrono::minutes(10));
         run.log = ReadFile(log);
         if (fs::exists(report)) run.report = nlohmann::json::parse(ReadFile(report));
         return run;

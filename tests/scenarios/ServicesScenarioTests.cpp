@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using murk::testing::EnvironmentWith;
+using murk::testing::ExitStatusWithin;
 using murk::testing::Lines;
 using murk::testing::Process;
 using murk::testing::ReadFile;
@@ -96,14 +97,8 @@ GameRun Play(const fs::path& data, std::vector<std::string> args, std::vector<st
 
     GameRun run;
     Process game(args, EnvironmentWith(environment), log);
-    if (game.Pid() <= 0) {
-        ADD_FAILURE() << game.Error();
-        return run;
-    }
     // Far more than a run needs, even in a sanitizer build: only a game that never ends waits it out.
-    const std::optional<int> status = game.Wait(std::chrono::minutes(10));
-    if (!status) ADD_FAILURE() << "the game was still running after ten minutes";
-    run.status = status.value_or(-1);
+    run.status = ExitStatusWithin(game, std::chrono::minutes(10));
     run.log = ReadFile(log);
     if (fs::exists(report)) run.report = nlohmann::json::parse(ReadFile(report));
 
