@@ -61,6 +61,9 @@ public:
         m_look = std::move(look);
         return *this;
     }
+    // The run's data folder; every Play of one ScenarioRun uses the same one, as a player's next
+    // start does.
+    const std::filesystem::path& DataFolder() const { return m_data.Path(); }
 
     ScenarioResult Play(double quitAfterSeconds, std::uint64_t seed = 1) {
         namespace fs = std::filesystem;
