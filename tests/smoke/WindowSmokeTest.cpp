@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <sstream>
 
 namespace smoke {
 namespace {
