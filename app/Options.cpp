@@ -3,13 +3,13 @@
 #include "app/Options.h"
 
 #include "app/InputScript.h"
+#include "engine/core/CommandLine.h"
 #include "services/gameservices/LeaderboardServerConnection.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <map>
 
 #include <fmt/format.h>
@@ -60,24 +60,28 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return parsed;
     };
 
-    using Setter = std::function<bool(const std::string&)>;
-    const auto text = [](std::string& field) {
-        return Setter([&field](const std::string& v) {
-            field = v;
-            return !v.empty();
-        });
-    };
-    const Setter seed = [&](const std::string& v) {
+    using engine::OptionSetter;
+    using engine::TextOption;
+    const OptionSetter seed = [&](const std::string& v) {
         std::uint64_t number = 0;
         if (!ParseUnsigned(v, number)) return false;
         o.seed = number;
         return true;
     };
-    const std::map<std::string, std::pair<Setter, const char*>> valued = {
+    // --version lets the rest count: the data hashed is that of --assets, wherever it stands.
+    const std::map<std::string, engine::FlagOption> flags = {
+        {"--help", {[&] { parsed.action = OptionsAction::Help; }, true}},
+        {"-h", {[&] { parsed.action = OptionsAction::Help; }, true}},
+        {"--version", {[&] { parsed.action = OptionsAction::Version; }}},
+        {"--headless", {[&] { o.headless = true; }}},
+        {"--autoplay", {[&] { o.autoplay = true; }}},
+        {"--no-analytics", {[&] { o.analytics = false; }}},
+    };
+    const std::map<std::string, engine::ValuedOption> valued = {
         {"--seed", {seed, "a whole number from 0 to 18446744073709551615"}},
-        {"--data-dir", {text(o.dataDir), "a folder"}},
-        {"--assets", {text(o.assetsDir), "a folder"}},
-        {"--scene", {text(o.scene), "a scene file under the assets folder"}},
+        {"--data-dir", {TextOption(o.dataDir), "a folder"}},
+        {"--assets", {TextOption(o.assetsDir), "a folder"}},
+        {"--scene", {TextOption(o.scene), "a scene file under the assets folder"}},
         {"--input", {[&](const std::string& v) {
                          if (o.replay) return false;
                          o.inputFile = v;
@@ -91,10 +95,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                           return !v.empty();
                       },
                       "a recording (and no --input)"}},
-        {"--record", {text(o.recordFile), "a file to write"}},
+        {"--record", {TextOption(o.recordFile), "a file to write"}},
         {"--quit-after", {[&](const std::string& v) { return ParseSeconds(v, o.quitAfterSeconds); }, "seconds of game time (0 or more)"}},
-        {"--screenshot", {text(o.screenshotFile), "a PNG file to write"}},
-        {"--report", {text(o.reportFile), "a file to write, or - for standard output"}},
+        {"--screenshot", {TextOption(o.screenshotFile), "a PNG file to write"}},
+        {"--report", {TextOption(o.reportFile), "a file to write, or - for standard output"}},
         {"--window", {[&](const std::string& v) { return ParseWindow(v, o.windowWidth, o.windowHeight); },
                       "WIDTHxHEIGHT in pixels, 16 to 16384 each (540x960)"}},
         {"--player", {[&](const std::string& v) {
@@ -119,48 +123,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                                   },
                                   "an http:// or https:// address of a murkhollow-server"}},
     };
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-        }
-        if (name == "--help" || name == "-h") {
-            if (value) return usage(fmt::format("{} takes no value", name));
-            parsed.action = OptionsAction::Help;
-            return parsed;
-        }
-        if (name == "--version") {
-            if (value) return usage("--version takes no value");
-            // The rest still counts: the data hashed is that of --assets, wherever it stands.
-            parsed.action = OptionsAction::Version;
-            continue;
-        }
-        if (name == "--headless" || name == "--autoplay") {
-            if (value) return usage(fmt::format("{} takes no value", name));
-            (name == "--headless" ? o.headless : o.autoplay) = true;
-            continue;
-        }
-        if (name == "--no-analytics") {
-            if (value) return usage("--no-analytics takes no value");
-            o.analytics = false;
-            continue;
-        }
-        const auto option = valued.find(name);
-        if (option == valued.end()) {
-            if (arg.rfind("-", 0) == 0) return usage(fmt::format("unknown option {}", name));
-            return usage(fmt::format("unexpected argument \"{}\"", arg));
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) return usage(fmt::format("{} needs {}", name, option->second.second));
-            value = args[++i];
-        }
-        if (!option->second.first(*value))
-            return usage(fmt::format("{} needs {}, found \"{}\"", name, option->second.second, *value));
-    }
+    if (const std::optional<std::string> error = engine::ReadOptions(args, flags, valued)) return usage(*error);
     return parsed;
 }
 

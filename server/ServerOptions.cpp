@@ -1,12 +1,13 @@
 // Command-line parsing: "--name value" or "--name=value"; anything else is a usage error.
 #include "server/ServerOptions.h"
 
+#include "engine/core/CommandLine.h"
+
 #include <fmt/format.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <map>
 
 namespace murk::server {
@@ -52,22 +53,27 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         parsed.error = std::move(error);
         return parsed;
     };
-    using Setter = std::function<bool(const std::string&)>;
-    const auto text = [](std::string& field) { return Setter([&field](const std::string& v) { field = v; return !v.empty(); }); };
+    using engine::OptionSetter;
+    using engine::TextOption;
     const auto whole = [](int& field, int low, int high) {
-        return Setter([&field, low, high](const std::string& v) { return ParseWhole(v, low, high, field); });
+        return OptionSetter([&field, low, high](const std::string& v) { return ParseWhole(v, low, high, field); });
     };
     const auto number = [](double& field, double low, double high) {
-        return Setter([&field, low, high](const std::string& v) { return ParseNumber(v, low, high, field); });
+        return OptionSetter([&field, low, high](const std::string& v) { return ParseNumber(v, low, high, field); });
     };
-    const std::map<std::string, std::pair<Setter, const char*>> valued = {
+    const std::map<std::string, engine::FlagOption> flags = {
+        {"--help", {[&] { parsed.action = ServerAction::Help; }, true}},
+        {"-h", {[&] { parsed.action = ServerAction::Help; }, true}},
+        {"--version", {[&] { parsed.action = ServerAction::Version; }, true}},
+    };
+    const std::map<std::string, engine::ValuedOption> valued = {
         {"--listen", {[&](const std::string& v) { return ParseListen(v, o.host, o.port); }, "HOST:PORT (127.0.0.1:8470)"}},
-        {"--db", {text(o.db), "sqlite:PATH or postgresql://USER@HOST/DATABASE"}},
-        {"--tls-cert", {text(o.tlsCert), "a PEM certificate file"}},
-        {"--tls-key", {text(o.tlsKey), "a PEM private key file"}},
-        {"--game", {text(o.game), "the murkhollow program"}},
-        {"--assets", {text(o.assets), "the game's assets folder"}},
-        {"--scratch", {text(o.scratch), "a folder for the replays' data folders"}},
+        {"--db", {TextOption(o.db), "sqlite:PATH or postgresql://USER@HOST/DATABASE"}},
+        {"--tls-cert", {TextOption(o.tlsCert), "a PEM certificate file"}},
+        {"--tls-key", {TextOption(o.tlsKey), "a PEM private key file"}},
+        {"--game", {TextOption(o.game), "the murkhollow program"}},
+        {"--assets", {TextOption(o.assets), "the game's assets folder"}},
+        {"--scratch", {TextOption(o.scratch), "a folder for the replays' data folders"}},
         {"--workers", {whole(o.workers, 1, 1024), "a number of replay workers from 1 to 1024"}},
         {"--queue", {whole(o.queue, 0, 100000), "a number of waiting replays from 0 to 100000"}},
         {"--threads", {whole(o.threads, 2, 4096), "a number of request threads from 2 to 4096"}},
@@ -75,32 +81,11 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         {"--max-game-seconds", {number(o.maxGameSeconds, 1, 86400), "seconds of game time from 1 to 86400"}},
         {"--rate", {number(o.ratePerMinute, 0.01, 1e6), "submissions per player and minute (more than 0)"}},
         {"--burst", {number(o.rateBurst, 1, 1e6), "submissions a player may send at once (1 or more)"}},
-        {"--port-file", {text(o.portFile), "a file to write the listening port to"}},
+        {"--port-file", {TextOption(o.portFile), "a file to write the listening port to"}},
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-        }
-        if (name == "--help" || name == "-h" || name == "--version") {
-            if (value) return usage(fmt::format("{} takes no value", name));
-            parsed.action = name == "--version" ? ServerAction::Version : ServerAction::Help;
-            return parsed;
-        }
-        const auto option = valued.find(name);
-        if (option == valued.end()) {
-            if (arg.rfind("-", 0) == 0) return usage(fmt::format("unknown option {}", name));
-            return usage(fmt::format("unexpected argument \"{}\"", arg));
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) return usage(fmt::format("{} needs {}", name, option->second.second));
-            value = args[++i];
-        }
-        if (!option->second.first(*value)) return usage(fmt::format("{} needs {}, found \"{}\"", name, option->second.second, *value));
-    }
+    if (const std::optional<std::string> error = engine::ReadOptions(args, flags, valued)) return usage(*error);
+    // Help and the version answer even where the options before them would not make a run.
+    if (parsed.action != ServerAction::Run) return parsed;
     if (o.tlsCert.empty() != o.tlsKey.empty()) return usage("--tls-cert and --tls-key go together");
     return parsed;
 }

@@ -40,22 +40,15 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
+sys.path.insert(0, str(ROOT / "tools" / "common"))
+from process_cpu import run_for_cpu  # noqa: E402  (found through the line above)
 
 
 def cpu_of(args: list[str], env: dict[str, str]) -> float:
-    pid = os.fork()
-    if pid == 0:
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 1)
-        os.dup2(devnull, 2)
-        try:
-            os.execve(args[0], args, env)
-        finally:
-            os._exit(127)
-    _, status, usage = os.wait4(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
+    code, cpu = run_for_cpu(args, env)
+    if code != 0:
         raise RuntimeError(f"{' '.join(args)} failed")
-    return usage.ru_utime + usage.ru_stime
+    return cpu
 
 
 def game_args(game: str, data: str, seconds: float) -> list[str]:

@@ -7,6 +7,7 @@
 
 #include "server/harness/Processes.h"
 #include "services/gameservices/OnlineFiles.h"
+#include "tests/support/Files.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -19,9 +20,7 @@
 #include <chrono>
 
 #include <fstream>
-#include <iterator>
 #include <regex>
-#include <sstream>
 
 namespace murk::testing {
 namespace {
@@ -30,11 +29,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using harness::Answer;
 using nlohmann::json;
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 struct GameRun {
     harness::Finished process;
@@ -57,8 +51,7 @@ GameRun PlayOnline(const std::string& server, const fs::path& data, const std::s
 
 std::vector<std::string> LinesWith(const std::string& log, const std::string& needle) {
     std::vector<std::string> found;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : Lines(log))
         if (line.find(needle) != std::string::npos) found.push_back(line);
     return found;
 }
@@ -101,7 +94,7 @@ TEST_P(ReplayScenario, TwoPlayersGamesAreVerifiedAndAThirdRunsScreenListsBothWit
         struct stat info {};
         ASSERT_EQ(stat(tokenFile.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
-        const std::string token = json::parse(ReadAll(tokenFile)).at("tokens").at(0).at("token");
+        const std::string token = json::parse(ReadFile(tokenFile)).at("tokens").at(0).at("token");
         EXPECT_EQ(run.process.err.find(token), std::string::npos);
         EXPECT_EQ(m_server->Log().find(token), std::string::npos);
         EXPECT_TRUE(fs::is_empty(m_folder.Path() / p.name / "leaderboard-pending"));
@@ -148,10 +141,9 @@ TEST_P(ForgedSubmission, IsRefusedAndNeverListedWhileTheHonestOneIs) {
          [](json& b) {
              // The head and the end line stay; of the events only the first three are kept, so
              // the first game loses the presses that ended it.
-             std::istringstream in(b["input"].get<std::string>());
              std::vector<std::string> head, events;
              std::string end;
-             for (std::string line; std::getline(in, line);) {
+             for (const std::string& line : Lines(b["input"].get<std::string>())) {
                  if (line.find(" end") != std::string::npos && !line.empty() && std::isdigit(line[0])) end = line;
                  else if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) events.push_back(line);
                  else head.push_back(line);

@@ -53,6 +53,23 @@ TEST(ServerProgram, HelpAndVersionAnswerAndAWrongOptionIsAUsageError) {
     EXPECT_THAT(badDb.err, HasSubstr("--db needs sqlite:PATH or postgresql://"));
 }
 
+TEST(ServerOptions, ReadBothSpellingsAndHelpOrTheVersionAnswersWhateverFollows) {
+    const auto read = server::ParseServerOptions({"--listen=[::1]:0", "--workers", "3", "--rate=0.5", "--db", "sqlite:x"});
+    ASSERT_EQ(read.action, server::ServerAction::Run) << read.error;
+    EXPECT_EQ(read.options.host, "::1");
+    EXPECT_EQ(read.options.port, 0);
+    EXPECT_EQ(read.options.workers, 3);
+    EXPECT_EQ(read.options.ratePerMinute, 0.5);
+    EXPECT_EQ(read.options.db, "sqlite:x");
+    // A certificate without its key is wrong for a run, not for asking for help.
+    EXPECT_EQ(server::ParseServerOptions({"--tls-cert", "c.pem", "--help", "--nonsense"}).action, server::ServerAction::Help);
+    EXPECT_EQ(server::ParseServerOptions({"--tls-cert", "c.pem", "--version"}).action, server::ServerAction::Version);
+    const auto wrong = server::ParseServerOptions({"--queue", "-1"});
+    EXPECT_EQ(wrong.action, server::ServerAction::Usage);
+    EXPECT_EQ(wrong.error, "--queue needs a number of waiting replays from 0 to 100000, found \"-1\"");
+    EXPECT_EQ(server::ParseServerOptions({"--version=2"}).error, "--version takes no value");
+}
+
 TEST(ServerProgram, ServesHttpsWithItsCertificateAndStopsOnSigterm) {
     TempFolder folder;
     const auto made = harness::RunToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",

@@ -8,9 +8,6 @@
 // death's time, and then plays the very same game again with the answer added to the input.
 // The same seed and the same input up to that time give the same game, tick for tick.
 #include "GameSettings.h"
-#include "app/Run.h"
-#include "app/RunHooks.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -23,8 +20,9 @@
 #include "game/generic/ServiceLocator.h"
 #include "game/movement/LateralMovement.h"
 #include "game/ui/UIContinuePanel.h"
+#include "scenarios/ScenarioRun.h"
 #include "scenarios/ShownOnScreen.h"
-#include "support/TempFolder.h"
+#include "support/Files.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -32,10 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,11 +64,6 @@ struct Sample {
     bool payInteractable = true;
     std::optional<int> storedCoins;  // read from preferences.json when the continue panel just closed
 };
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::optional<int> StoredInt(const fs::path& preferences, const char* key) {
     const std::string text = ReadFile(preferences);
@@ -172,46 +162,29 @@ bool Dead(const Sample& s) { return s.dead; }
 
 class GameFlowScenario : public ::testing::Test {
 protected:
-    fs::path Preferences() const { return data.Path() / "preferences.json"; }
-    void SeedPreferences(const json& values) { std::ofstream(Preferences()) << values.dump(); }
+    fs::path Preferences() const { return m_run.DataFolder() / "preferences.json"; }
+    void SeedPreferences(const json& values) { m_run.Preferences(values); }
 
-    // One whole run of the program on the main scene, headless, with the given input lines.
+    // One whole run of the program on the main scene, headless, with the given input lines; the
+    // probe stands where the bot would and samples the scene before every tick.
     GameRun Play(const std::string& input, double quitAfterSeconds, std::uint64_t seed = 1) {
-        const fs::path inputFile = data.Path() / "input.txt";
-        const fs::path reportFile = data.Path() / "report.json";
-        std::ofstream(inputFile) << input;
-
-        Options options;
-        options.headless = true;
-        options.seed = seed;
-        options.dataDir = data.Path().string();
-        options.inputFile = inputFile.string();
-        options.reportFile = reportFile.string();
-        options.quitAfterSeconds = quitAfterSeconds;
-        options.playerName = "scenario";
-        options.autoplay = true;  // the probe stands where the bot would
-
         GameRun run;
         std::optional<Probe> probe;
-        RunHooks hooks = RunHooks::Default();
-        hooks.makeAutoplay = [&](engine::Scene& scene) -> engine::Application::InputHook {
-            probe.emplace(scene, Preferences());
-            run.canAffordColor = probe->ContinuePanel().canAffordColor;
-            run.cannotAffordColor = probe->ContinuePanel().cannotAffordColor;
-            return [&](engine::InputFrame&) { run.samples.push_back(probe->Take()); };
-        };
-
-        std::mutex logMutex;
-        engine::Log::SetSink([&](engine::LogLevel, std::string_view line) {
-            std::lock_guard lock(logMutex);
-            run.log.emplace_back(line);
+        m_run.Input(input).EveryTick([&](engine::Scene& scene, engine::InputFrame&) {
+            if (!probe) {
+                probe.emplace(scene, Preferences());
+                run.canAffordColor = probe->ContinuePanel().canAffordColor;
+                run.cannotAffordColor = probe->ContinuePanel().cannotAffordColor;
+            }
+            run.samples.push_back(probe->Take());
         });
-        run.exitCode = murk::Run(options, hooks);
-        engine::Log::SetSink({});
-
-        run.report = json::parse(ReadFile(reportFile));
-        const std::string stored = ReadFile(Preferences());
-        run.preferences = stored.empty() ? json::object() : json::parse(stored);
+        ScenarioResult result = m_run.Play(quitAfterSeconds, seed);
+        m_run.EveryTick({});  // the look holds this call's locals
+        run.exitCode = result.exitCode;
+        run.report = std::move(result.report);
+        run.preferences = std::move(result.preferences);
+        run.log = std::move(result.infoLines);
+        run.log.insert(run.log.end(), result.errorLines.begin(), result.errorLines.end());
         return run;
     }
 
@@ -219,7 +192,7 @@ protected:
         return std::to_string(time) + " " + event + "\n";
     }
 
-    TempFolder data;
+    ScenarioRun m_run;
 };
 
 // ------------------------------------------------------------------ a new player

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "game/autoplay/Autoplay.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <fmt/format.h>
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace murk::testing {
@@ -60,11 +60,6 @@ const GoldenRow kRows[] = {
     {"PresserSeed12Landscape", Player::Presser, 12, 120.0, 960, 540},
     {"PlayerWithAPaidContinueAndAResize", Player::Script, 5, 60.0, 540, 960, "golden/continue-and-resize.input", 3, 10},
 };
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class Fnv1a {
 public:

@@ -2,6 +2,7 @@
 // `murkhollow --headless --replay FILE --report -`: the file alone plays the recorded game into a
 // scratch data folder and leaves nothing behind, and every recording it cannot play exactly is
 // refused with a line that says why and an exit status a worker can tell apart.
+#include "support/Files.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +23,6 @@ namespace murk::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 struct Exit {
     int status = -1;
@@ -47,14 +40,8 @@ Exit Murkhollow(const fs::path& home, std::vector<std::string> args) {
 
     const fs::path out = home / "stdout.txt", err = home / "stderr.txt";
     Exit exit;
-    murk::testing::Process game(args, env, out, {}, err);
-    if (game.Pid() <= 0) {
-        ADD_FAILURE() << game.Error();
-        return exit;
-    }
-    const std::optional<int> status = game.Wait(std::chrono::minutes(10));
-    if (!status) ADD_FAILURE() << "murkhollow was still running after ten minutes";
-    exit.status = status.value_or(-1);
+    Process game(args, env, out, {}, err);
+    exit.status = ExitStatusWithin(game, std::chrono::minutes(10));
     exit.out = ReadFile(out);
     exit.err = ReadFile(err);
     fs::remove(out);

@@ -2,6 +2,7 @@
 // memory file system filled to the last byte) and a read-only one. The game plays on, says once
 // per store what it could not save, and loses nothing saved before. Mounting needs root (as CI
 // runs); elsewhere these tests are skipped.
+#include "support/Files.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -17,28 +18,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using murk::testing::Lines;
+using murk::testing::ReadFile;
 
 int Count(const std::string& text, const std::string& what) {
     int count = 0;
@@ -92,13 +81,7 @@ protected:
         GameRun run;
         murk::testing::Process game(
             args, murk::testing::EnvironmentWith({"MURK_AUTOPLAY_KIND=random", "SDL_AUDIODRIVER=dummy"}), log);
-        if (game.Pid() <= 0) {
-            ADD_FAILURE() << game.Error();
-            return run;
-        }
-        const std::optional<int> status = game.Wait(std::chrono::minutes(10));
-        if (!status) ADD_FAILURE() << "the game was still running after ten minutes";
-        run.status = status.value_or(-1);
+        run.status = murk::testing::ExitStatusWithin(game, std::chrono::minutes(10));
         run.log = ReadFile(log);
         if (fs::exists(report)) run.report = nlohmann::json::parse(ReadFile(report));
         return run;

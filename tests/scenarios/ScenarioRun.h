@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/Scene.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,6 +61,9 @@ public:
         m_look = std::move(look);
         return *this;
     }
+    // The run's data folder; every Play of one ScenarioRun uses the same one, as a player's next
+    // start does.
+    const std::filesystem::path& DataFolder() const { return m_data.Path(); }
 
     ScenarioResult Play(double quitAfterSeconds, std::uint64_t seed = 1) {
         namespace fs = std::filesystem;
@@ -95,11 +98,10 @@ public:
         result.exitCode = murk::Run(options, hooks);
         engine::Log::SetSink({});
 
-        result.report = nlohmann::json::parse(Read(reportFile));
-        const std::string stored = Read(m_data.Path() / "preferences.json");
+        result.report = nlohmann::json::parse(ReadFile(reportFile));
+        const std::string stored = ReadFile(m_data.Path() / "preferences.json");
         result.preferences = stored.empty() ? nlohmann::json::object() : nlohmann::json::parse(stored);
-        std::ifstream events(m_data.Path() / "analytics" / "events.jsonl");
-        for (std::string line; std::getline(events, line);)
+        for (const std::string& line : Lines(ReadFile(m_data.Path() / "analytics" / "events.jsonl")))
             if (!line.empty()) result.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
         return result;
     }
@@ -112,11 +114,6 @@ public:
     }
 
 private:
-    static std::string Read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     TempFolder m_data;
     std::string m_input;
     int m_width = 0, m_height = 0;

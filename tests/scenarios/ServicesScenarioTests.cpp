@@ -3,6 +3,7 @@
 // (leaderboard.sqlite), and the leaderboard screen's and sign-in's lines in the log. The games
 // are played by the autoplay bot or by input files; a recorded game is played back too.
 #include "GameSettings.h"
+#include "support/Files.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -15,10 +16,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +28,10 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using murk::testing::EnvironmentWith;
+using murk::testing::ExitStatusWithin;
+using murk::testing::Lines;
 using murk::testing::Process;
+using murk::testing::ReadFile;
 
 // Long enough for the bot to finish a few games at any seed used here.
 constexpr const char* GameSeconds = "150";
@@ -42,18 +44,6 @@ class Folder : public murk::testing::TempFolder {
 public:
     Folder() : murk::testing::TempFolder("murk-services-scenario") {}
 };
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 struct Event {
     std::string name;
@@ -107,14 +97,8 @@ GameRun Play(const fs::path& data, std::vector<std::string> args, std::vector<st
 
     GameRun run;
     Process game(args, EnvironmentWith(environment), log);
-    if (game.Pid() <= 0) {
-        ADD_FAILURE() << game.Error();
-        return run;
-    }
     // Far more than a run needs, even in a sanitizer build: only a game that never ends waits it out.
-    const std::optional<int> status = game.Wait(std::chrono::minutes(10));
-    if (!status) ADD_FAILURE() << "the game was still running after ten minutes";
-    run.status = status.value_or(-1);
+    run.status = ExitStatusWithin(game, std::chrono::minutes(10));
     run.log = ReadFile(log);
     if (fs::exists(report)) run.report = nlohmann::json::parse(ReadFile(report));
 

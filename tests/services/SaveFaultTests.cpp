@@ -5,6 +5,7 @@
 // without needing a small file system. A line of events cut short by a stop in the middle of its
 // write is dropped, with a note, when the store opens next.
 #include "support/CoreTest.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include "engine/platform/Preferences.h"
@@ -20,7 +21,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,14 +31,10 @@ namespace fs = std::filesystem;
 using murk::services::EventStore;
 using murk::services::GameServicesClient;
 using murk::services::LeaderboardStore;
+using murk::testing::ReadFile;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // No file of the process may grow past `bytes` while it lives: writes beyond are cut there and
 // then fail, as on a full disk. The signal such a write raises is ignored for as long.

@@ -1,7 +1,8 @@
 // What the smoke tests need around the real program: processes (support/Process.h), a private X server (Xvfb) on a display it picks itself,
-// temporary folders, and reading PNGs.
+// temporary folders, reading files back (support/Files.h), and reading PNGs.
 #pragma once
 
+#include "support/Files.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -41,6 +42,7 @@ public:
 
 using murk::testing::EnvironmentWith;
 using murk::testing::Process;
+using murk::testing::ReadFile;
 
 // A private X server. Xvfb picks a free display number itself (-displayfd) and tells it once it
 // accepts connections, so parallel tests never race for a number.

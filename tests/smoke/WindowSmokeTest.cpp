@@ -19,13 +19,6 @@ namespace {
 constexpr int WindowWidth = 540, WindowHeight = 960;
 constexpr const char* GameSeconds = "4";
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The environment of a windowed run on the display. Under the address sanitizer, its leak check
 // is off for that run only: D-Bus and the GL driver that a real window loads keep allocations to
 // the end that LeakSanitizer reports as leaks. The game's own code is leak-checked by the

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -118,5 +120,20 @@ private:
     std::optional<int> m_status;
     std::string m_error;
 };
+
+// Waits for a run that must end by itself within `deadline` and gives its exit status. One that
+// did not start, or was still running at the deadline (it is then killed), fails the test and
+// reads as -1, so the caller goes on to show what the run left.
+inline int ExitStatusWithin(Process& process, std::chrono::milliseconds deadline) {
+    if (process.Pid() <= 0 && !process.Error().empty()) {
+        ADD_FAILURE() << process.Error();
+        return -1;
+    }
+    const std::optional<int> status = process.Wait(deadline);
+    if (!status)
+        ADD_FAILURE() << "the program was still running after "
+                      << std::chrono::duration_cast<std::chrono::seconds>(deadline).count() << " s";
+    return status.value_or(-1);
+}
 
 }  // namespace murk::testing

@@ -1,7 +1,7 @@
 // The wave stage, for the tests of the elements and their spawning: the real component catalogue,
 // the stage (platform, walls and the wave scheduler's object from templates/waves.json, in
-// tests/data/waves/stage.json), a fresh session, seed and log per test, and ways to run the
-// scene tick by tick.
+// tests/data/waves/stage.json), a fresh session, seed and log per test, ways to run the scene
+// tick by tick, and stages of their own for the cases of a table.
 #pragma once
 
 #include "engine/core/Log.h"
@@ -75,14 +75,15 @@ public:
     std::vector<std::string> errors;
 };
 
-class WavesTest : public ::testing::Test {
-protected:
-    static engine::SessionSettings Settings() {
-        engine::SessionSettings settings;
-        settings.seed = 20261222;
-        settings.assetsFolder = MURK_SOURCE_ASSETS;
-        return settings;
-    }
+// One wave stage: a scene, the lines its game writes, the scheduler's object and its systems,
+// and ways to run it tick by tick. A test holds one (WavesTest); a table whose cases each need
+// a stage of their own makes one per case beside it.
+class WaveStage {
+public:
+    WaveStage() = default;  // an empty scene, for a fixture that picks its stage file later
+    explicit WaveStage(const std::string& file) { LoadStage(file); }
+    WaveStage(const WaveStage&) = delete;
+    WaveStage& operator=(const WaveStage&) = delete;
 
     void LoadStage(const std::string& file = "waves/stage.json") { LoadWaveStage(scene, file); }
 
@@ -131,9 +132,25 @@ protected:
         Fix(Lateral().lateralSpawners[2].waveSpawnInfo, midGhosts);
     }
 
-    const engine::Session session{Settings()};  // first in, last out
     WavesLog log;  // before the scene: the scene may still log while it goes
     engine::Scene scene;
 };
+
+// A fresh session, seed and log per test, made before the stage and ended after it.
+class WavesSession {
+protected:
+    static engine::SessionSettings Settings() {
+        engine::SessionSettings settings;
+        settings.seed = 20261222;
+        settings.assetsFolder = MURK_SOURCE_ASSETS;
+        return settings;
+    }
+
+    const engine::Session session{Settings()};
+};
+
+// The fixture of the element and spawning tests: a session, then the test's own wave stage
+// (bases are made in the order they are listed and go in the reverse one).
+class WavesTest : public ::testing::Test, protected WavesSession, public WaveStage {};
 
 }  // namespace murk::testing

@@ -32,22 +32,16 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))
+from process_cpu import run_for_cpu  # noqa: E402  (found through the line above)
+
 
 def cpu_run(args: list[str], env: dict[str, str]) -> float:
     """Runs a command to its end and returns the CPU seconds (user + system) it used."""
-    pid = os.fork()
-    if pid == 0:
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 1)
-        os.dup2(devnull, 2)
-        try:
-            os.execve(args[0], args, env)
-        finally:
-            os._exit(127)
-    _, status, usage = os.wait4(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise RuntimeError(f"{' '.join(args)} exited with {os.waitstatus_to_exitcode(status)}")
-    return usage.ru_utime + usage.ru_stime
+    code, cpu = run_for_cpu(args, env)
+    if code != 0:
+        raise RuntimeError(f"{' '.join(args)} exited with {code}")
+    return cpu
 
 
 def play(binary: str, seed: int, seconds: float, work: Path, env: dict[str, str]) -> tuple[float, str, str]:

@@ -2,6 +2,7 @@
 // it cannot understand reads as defaults with one error line and is kept aside, never written
 // over; and a save killed at any moment leaves the old file or the new one, whole.
 #include "support/CoreTest.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include "engine/platform/Preferences.h"
@@ -16,10 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -32,19 +31,14 @@ namespace fs = std::filesystem;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using murk::testing::ReadFile;
+using murk::testing::WriteFile;
 
 class PreferencesTest : public testing::CoreTest {
 protected:
     // The store is closed before its folder goes.
     ~PreferencesTest() override { Preferences::Close(); }
 
-    void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     fs::path Aside(int n) const {
         fs::path path = file;
         path += ".corrupt-" + std::to_string(n);
@@ -65,7 +59,7 @@ TEST_F(PreferencesTest, WhatIsSavedReadsBackAsOneJsonObjectOfIntegers) {
     ASSERT_TRUE(Preferences::Save());
     Preferences::Close();
 
-    EXPECT_EQ(nlohmann::json::parse(Read(file)), nlohmann::json::parse(R"({"Coins": 10, "HighScore": -12, "IsAudioMuted": 0})"));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(file)), nlohmann::json::parse(R"({"Coins": 10, "HighScore": -12, "IsAudioMuted": 0})"));
     Preferences::Open(folder);
     EXPECT_EQ(Preferences::GetInt("Coins"), 10);
     EXPECT_EQ(Preferences::GetInt("HighScore"), -12);
@@ -74,10 +68,10 @@ TEST_F(PreferencesTest, WhatIsSavedReadsBackAsOneJsonObjectOfIntegers) {
 }
 
 TEST_F(PreferencesTest, AFileSeededByHandIsReadAndATemporaryFileLeftByACutSaveIsIgnored) {
-    Write(file, R"({"Coins": 3, "HighScore": 40})");
+    WriteFile(file, R"({"Coins": 3, "HighScore": 40})");
     fs::path temporary = file;
     temporary += ".tmp";
-    Write(temporary, R"({"Coins": 99, "Hig)");
+    WriteFile(temporary, R"({"Coins": 99, "Hig)");
     Preferences::Open(folder);
     EXPECT_EQ(Preferences::GetInt("Coins"), 3);
     EXPECT_EQ(Preferences::GetInt("HighScore"), 40);
@@ -95,35 +89,33 @@ struct CorruptCase {
 
 void PrintTo(const CorruptCase& c, std::ostream* out) { *out << c.name; }
 
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 const CorruptCase kCorruptCases[] = {
-    {"Truncated", [](const fs::path& f) { WriteText(f, R"({"Coins": 10, "HighSc)"); }, "it is not valid JSON"},
-    {"Garbled", [](const fs::path& f) { WriteText(f, std::string("\x7f" "ELF\0\x01\xff{{", 9)); }, "it is not valid JSON"},
-    {"Empty", [](const fs::path& f) { WriteText(f, ""); }, "it is empty"},
-    {"NotAnObject", [](const fs::path& f) { WriteText(f, "[10, 12]"); }, "it holds a JSON array instead of an object"},
-    {"StringValue", [](const fs::path& f) { WriteText(f, R"({"Coins": "ten"})"); },
+    {"Truncated", [](const fs::path& f) { WriteFile(f, R"({"Coins": 10, "HighSc)"); }, "it is not valid JSON"},
+    {"Garbled", [](const fs::path& f) { WriteFile(f, std::string("\x7f" "ELF\0\x01\xff{{", 9)); }, "it is not valid JSON"},
+    {"Empty", [](const fs::path& f) { WriteFile(f, ""); }, "it is empty"},
+    {"NotAnObject", [](const fs::path& f) { WriteFile(f, "[10, 12]"); }, "it holds a JSON array instead of an object"},
+    {"StringValue", [](const fs::path& f) { WriteFile(f, R"({"Coins": "ten"})"); },
      "the value of \"Coins\" is \"ten\", not an integer"},
-    {"FractionValue", [](const fs::path& f) { WriteText(f, R"({"HighScore": 12, "Coins": 1.5})"); },
+    {"FractionValue", [](const fs::path& f) { WriteFile(f, R"({"HighScore": 12, "Coins": 1.5})"); },
      "the value of \"Coins\" is 1.5, not an integer"},
-    {"ValueBeyondAnInt", [](const fs::path& f) { WriteText(f, R"({"Coins": 4294967296})"); },
+    {"ValueBeyondAnInt", [](const fs::path& f) { WriteFile(f, R"({"Coins": 4294967296})"); },
      "the value of \"Coins\" is 4294967296, not an integer"},
     // The parser itself refuses these, each in its own way; none may end the start.
-    {"NumberBeyondADouble", [](const fs::path& f) { WriteText(f, R"({"HighScore": 12, "Coins": 1e400})"); },
+    {"NumberBeyondADouble", [](const fs::path& f) { WriteFile(f, R"({"HighScore": 12, "Coins": 1e400})"); },
      "it is not valid JSON (number overflow parsing '1e400')"},
-    {"NegativeNumberBeyondADouble", [](const fs::path& f) { WriteText(f, R"({"Coins": -1e400})"); },
+    {"NegativeNumberBeyondADouble", [](const fs::path& f) { WriteFile(f, R"({"Coins": -1e400})"); },
      "it is not valid JSON (number overflow parsing '-1e400')"},
-    {"BrokenTextInAKey", [](const fs::path& f) { WriteText(f, "{\"Co\xc3\x28ins\": 1}"); }, "it is not valid JSON (parse error"},
-    {"HalfOfASurrogatePair", [](const fs::path& f) { WriteText(f, R"({"\ud800": 1})"); }, "it is not valid JSON (parse error"},
-    {"DeepNesting", [](const fs::path& f) { WriteText(f, std::string(100000, '[') + std::string(100000, ']')); },
+    {"BrokenTextInAKey", [](const fs::path& f) { WriteFile(f, "{\"Co\xc3\x28ins\": 1}"); }, "it is not valid JSON (parse error"},
+    {"HalfOfASurrogatePair", [](const fs::path& f) { WriteFile(f, R"({"\ud800": 1})"); }, "it is not valid JSON (parse error"},
+    {"DeepNesting", [](const fs::path& f) { WriteFile(f, std::string(100000, '[') + std::string(100000, ']')); },
      "it holds a JSON array instead of an object"},
-    {"NestedValue", [](const fs::path& f) { WriteText(f, R"({"Coins": {"value": 1}})"); }, "the value of \"Coins\" is {\"value\":1}, not an integer"},
-    {"AFolder", [](const fs::path& f) { fs::create_directory(f); WriteText(f / "inside", "kept"); },
+    {"NestedValue", [](const fs::path& f) { WriteFile(f, R"({"Coins": {"value": 1}})"); }, "the value of \"Coins\" is {\"value\":1}, not an integer"},
+    {"AFolder", [](const fs::path& f) { fs::create_directory(f); WriteFile(f / "inside", "kept"); },
      "it is a folder, not a file", false},
     {"APipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, "it is not a regular file", false},
     {"NoPermission",
      [](const fs::path& f) {
-         WriteText(f, R"({"Coins": 10})");
+         WriteFile(f, R"({"Coins": 10})");
          fs::permissions(f, fs::perms::none);
      },
      "it cannot be opened (Permission denied)"},
@@ -138,7 +130,7 @@ TEST_P(PreferencesCorrupt, ReadsAsDefaultsWithOneErrorLineAndIsKeptAside) {
     std::string before;
     if (c.keepsBytes) {
         fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
-        before = Read(file);
+        before = ReadFile(file);
         fs::permissions(file, fs::perms::owner_read, fs::perm_options::remove);
     }
 
@@ -154,10 +146,10 @@ TEST_P(PreferencesCorrupt, ReadsAsDefaultsWithOneErrorLineAndIsKeptAside) {
     // The next save starts a new file beside the kept one and leaves the kept one alone.
     Preferences::SetInt("Coins", 1);
     ASSERT_TRUE(Preferences::Save());
-    EXPECT_EQ(nlohmann::json::parse(Read(file)), nlohmann::json::parse(R"({"Coins": 1})"));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(file)), nlohmann::json::parse(R"({"Coins": 1})"));
     if (c.keepsBytes) {
         fs::permissions(Aside(1), fs::perms::owner_read, fs::perm_options::add);
-        EXPECT_EQ(Read(Aside(1)), before);
+        EXPECT_EQ(ReadFile(Aside(1)), before);
     }
 }
 
@@ -165,23 +157,23 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, PreferencesCorrupt, ::testing::ValuesIn(kCor
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, ASecondCorruptFileIsKeptBesideTheFirst) {
-    Write(file, "first}");
+    WriteFile(file, "first}");
     Preferences::Open(folder);
-    Write(file, "second}");
+    WriteFile(file, "second}");
     Preferences::Open(folder);
-    EXPECT_EQ(Read(Aside(1)), "first}");
-    EXPECT_EQ(Read(Aside(2)), "second}");
+    EXPECT_EQ(ReadFile(Aside(1)), "first}");
+    EXPECT_EQ(ReadFile(Aside(2)), "second}");
     EXPECT_EQ(log.Errors().size(), 2u);
 }
 
 TEST_F(PreferencesTest, AFailedSaveSaysSoAndReportsFailure) {
-    Write(folder / "blocker", "a file where the folder should be");
+    WriteFile(folder / "blocker", "a file where the folder should be");
     Preferences::Open(folder / "blocker" / "data");
     Preferences::SetInt("Coins", 1);
     EXPECT_FALSE(Preferences::Save());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_THAT(log.Errors()[0], HasSubstr("could not save"));
-    EXPECT_EQ(Read(folder / "blocker"), "a file where the folder should be");
+    EXPECT_EQ(ReadFile(folder / "blocker"), "a file where the folder should be");
 }
 
 // A child process saves new versions as fast as it can and is killed at a random moment, many
@@ -233,7 +225,7 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) 
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself, status " << status;
 
-        const std::string text = Read(file);
+        const std::string text = ReadFile(file);
         nlohmann::json document;
         ASSERT_NO_THROW(document = nlohmann::json::parse(text)) << "round " << round << ": " << text;
         ASSERT_TRUE(document.is_object());

@@ -10,11 +10,11 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <stdexcept>
 
 namespace engine {
@@ -65,8 +65,7 @@ TEST(Session, OpensTheStoreOfItsDataFolderAndSavesItAtTheEnd) {
         Session session(settings);
         Preferences::SetInt("HighScore", 12);
     }
-    std::ifstream file(data / "preferences.json");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = murk::testing::ReadFile(data / "preferences.json");
     EXPECT_NE(text.find("\"HighScore\": 12"), std::string::npos) << text;
     EXPECT_FALSE(Preferences::HasKey("HighScore")) << "the store is closed with the session";
 }

@@ -126,6 +126,25 @@ protected:
         scene.Tick();
     }
 
+    // A rectangle that covers its parent whole.
+    static UIRect& AddFullRect(SceneObject& object) {
+        UIRect& rect = object.AddComponent<UIRect>();
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {1, 1};
+        rect.size = {0, 0};
+        return rect;
+    }
+    // A screen drawn above the button's canvas, with a full-screen blocker as its backdrop. Returns
+    // the backdrop; its parent is the screen.
+    SceneObject& AddModalScreen() {
+        SceneObject& overlay = scene.CreateObject("Overlay");
+        overlay.AddComponent<Canvas>().sortOrder = 10;
+        SceneObject& backdrop = scene.CreateObject("Backdrop", &overlay);
+        AddFullRect(backdrop);
+        backdrop.AddComponent<TouchBlocker>();
+        return backdrop;
+    }
+
     static constexpr Vec2 Inside{540, 960};
     static constexpr Vec2 Outside{540, 1200};
     using Kind = InputFrame::FingerEvent::Kind;
@@ -188,14 +207,8 @@ TEST_F(ButtonFixture, NoClickWhileNotInteractableOrInactive) {
 
 TEST_F(ButtonFixture, AModalBlockerOnACanvasAboveTakesThePressesThatBeginInsideIt) {
     // A screen drawn above the button's canvas: a full-screen blocker and a button of its own.
-    SceneObject& overlay = scene.CreateObject("Overlay");
-    overlay.AddComponent<Canvas>().sortOrder = 10;
-    SceneObject& backdrop = scene.CreateObject("Backdrop", &overlay);
-    UIRect& fill = backdrop.AddComponent<UIRect>();
-    fill.anchorMin = {0, 0};
-    fill.anchorMax = {1, 1};
-    fill.size = {0, 0};
-    backdrop.AddComponent<TouchBlocker>();
+    SceneObject& backdrop = AddModalScreen();
+    SceneObject& overlay = *backdrop.Parent();
     SceneObject& closeObject = scene.CreateObject("Close", &overlay);
     closeObject.AddComponent<UIRect>().size = {200, 100};  // over the Play button
     Button& close = closeObject.AddComponent<Button>();
@@ -263,14 +276,7 @@ TEST_F(ButtonFixture, OfferedKeysClickOneButtonOncePerPressAndNeverUnderAModalSc
     EXPECT_EQ(clicks, before) << "a button that is not interactable takes no key";
     button->SetInteractable(true);
 
-    SceneObject& overlay = scene.CreateObject("Overlay");
-    overlay.AddComponent<Canvas>().sortOrder = 10;
-    SceneObject& backdrop = scene.CreateObject("Backdrop", &overlay);
-    UIRect& fill = backdrop.AddComponent<UIRect>();
-    fill.anchorMin = {0, 0};
-    fill.anchorMax = {1, 1};
-    fill.size = {0, 0};
-    backdrop.AddComponent<TouchBlocker>();
+    AddModalScreen();
     keyTick(Key::Accept);
     EXPECT_EQ(clicks, before) << "the key went through the screen above";
 }
@@ -278,10 +284,7 @@ TEST_F(ButtonFixture, OfferedKeysClickOneButtonOncePerPressAndNeverUnderAModalSc
 // A button inside a group that closes and opens again (the menu's buttons), one tween above it.
 TEST_F(ButtonFixture, TakesNoPressOrKeyFromTheMomentItsGroupStartsToCloseUntilItOpensAgain) {
     SceneObject& group = scene.CreateObject("Group", button->Object().Parent());
-    UIRect& fill = group.AddComponent<UIRect>();
-    fill.anchorMin = {0, 0};
-    fill.anchorMax = {1, 1};
-    fill.size = {0, 0};
+    AddFullRect(group);
     UITween& tween = group.AddComponent<UITween>();  // closed at creation
     tween.duration = 0.25f;
     tween.closedScale = 1.0f;  // fades in place, so the button stays under the finger

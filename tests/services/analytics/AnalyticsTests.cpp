@@ -1,6 +1,7 @@
 // Analytics: the event line format, the client's dependency check, the sending sink's events
 // and parameters, and the setup that swaps the no-op sink for the sending one on the main thread.
 #include "support/CoreTest.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include "game/analytics/AnalyticsBootstrap.h"
@@ -34,6 +35,8 @@ using murk::services::EventStore;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using murk::testing::Lines;
+using murk::testing::ReadFile;
 
 // Waits (in real time: the check runs on a worker) until `done` holds, running the main
 // thread's queue in between when `pump` is set.
@@ -44,13 +47,6 @@ bool WaitUntil(Done done, bool pump = true) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
-}
-
-std::vector<std::string> ReadLines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 class AnalyticsTest : public engine::testing::CoreTest {
@@ -73,7 +69,7 @@ protected:
     // The event lines with their time stamps checked and taken out.
     std::vector<std::string> EventsWithoutTime() {
         std::vector<std::string> events;
-        for (std::string line : ReadLines(EventStore::PathIn(m_dataFolder))) {
+        for (std::string line : Lines(ReadFile(EventStore::PathIn(m_dataFolder)))) {
             const std::string prefix = R"({"time": ")";
             EXPECT_THAT(line, MatchesRegex(R"(\{"time": "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z", .*)"));
             events.push_back(line.substr(prefix.size() + 20 + 3));  // the stamp, its quote, ", "
@@ -151,7 +147,7 @@ TEST_F(AnalyticsTest, EventsAreDroppedUntilACheckSucceedsAndAppendedAfterEarlier
     std::ofstream(EventStore::PathIn(m_dataFolder)) << "{\"earlier\": 1}\n";
     ASSERT_EQ(Check(), DependencyStatus::Available);
     AnalyticsClient::LogEvent("post_score", {{"score", 2}});
-    const auto lines = ReadLines(EventStore::PathIn(m_dataFolder));
+    const auto lines = Lines(ReadFile(EventStore::PathIn(m_dataFolder)));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "{\"earlier\": 1}");
     EXPECT_THAT(lines[1], HasSubstr(R"("event": "post_score", "params": [["score", 2]]})"));
@@ -237,7 +233,7 @@ TEST_F(AnalyticsTest, EventsSentBeforeASlowStoreIsReadyAreWrittenOnceItIsInOrder
                 ElementsAre(HasSubstr(R"("event": "level_start")"), HasSubstr(R"("event": "character_hit")"),
                             HasSubstr(R"("event": "post_score")"), HasSubstr(R"("event": "leaderboard_opened")")));
     // Stamped when sent, not when written: the open took 1.5 s, so the second differs.
-    const auto lines = ReadLines(EventStore::PathIn(m_dataFolder));
+    const auto lines = Lines(ReadFile(EventStore::PathIn(m_dataFolder)));
     const auto stampOf = [](const std::string& line) { return line.substr(10, 20); };
     EXPECT_LE(stampOf(lines.at(0)), sentBy);
     EXPECT_LT(stampOf(lines.at(0)), stampOf(lines.at(3)));
@@ -256,7 +252,7 @@ TEST_F(AnalyticsTest, EventsWaitingForAFailedCheckAreDroppedAndAFullQueueSaysHow
     for (std::size_t i = 0; i < AnalyticsClient::MaxWaitingEvents + 5; ++i)
         AnalyticsClient::LogEvent("character_hit", {{"n", static_cast<std::int64_t>(i)}});
     ASSERT_TRUE(WaitUntil([&] { return check.IsCompleted(); }));
-    const auto lines = ReadLines(EventStore::PathIn(m_dataFolder));
+    const auto lines = Lines(ReadFile(EventStore::PathIn(m_dataFolder)));
     ASSERT_EQ(lines.size(), AnalyticsClient::MaxWaitingEvents);
     EXPECT_THAT(lines.back(), HasSubstr(R"([["n", 999]])"));
     ASSERT_EQ(log.Errors().size(), 1u);

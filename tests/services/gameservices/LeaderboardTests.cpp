@@ -2,6 +2,7 @@
 // best with shared ranks and the player's own best, the screen over the game with its two ways
 // out, and a leaderboard file that is not a database.
 #include "support/CoreTest.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include "engine/data/Assets.h"
@@ -17,7 +18,6 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -288,8 +288,7 @@ TEST_F(LeaderboardTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
     EXPECT_THAT(log.Errors()[0], HasSubstr(m_store.File().string()));
     EXPECT_THROW(m_store.Top(Board, 10), LeaderboardStoreError);
 
-    std::ifstream in(m_store.File(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+    EXPECT_EQ(murk::testing::ReadFile(m_store.File()), junk);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what Stop does to the spawned elements, and the designer data refused at the start.
 #include "support/WaveStage.h"
 
+#include "support/Files.h"
 #include "support/Process.h"
 
 #include "engine/physics/Body2D.h"
@@ -19,7 +20,6 @@
 #include <optional>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -163,19 +163,11 @@ TEST_F(SchedulerTest, AWaveLastsItsDurationOrUntilItsLastEntryEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WavesLog caseLog;
-        engine::Scene caseScene;
-        LoadWaveStage(caseScene);
-        engine::SceneObject& spawning = *caseScene.Find("Spawning");
-        auto& scheduler = *spawning.GetComponent<SpawningSystem>();
+        WaveStage stage("waves/stage.json");
+        engine::SceneObject& spawning = stage.SpawningObject();
+        auto& scheduler = stage.Scheduler();
         Fix(scheduler.waveTimeInfo, c.duration);
-        auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
-        auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
-        Fix(platform._platformSpawners[0].waveSpawnInfo, c.pumpkins);
-        Fix(platform._platformSpawners[1].waveSpawnInfo, 0);
-        Fix(lateral.lateralSpawners[0].waveSpawnInfo, 0);
-        Fix(lateral.lateralSpawners[1].waveSpawnInfo, c.ghosts);
-        Fix(lateral.lateralSpawners[2].waveSpawnInfo, 0);
+        stage.SetCounts(c.pumpkins, 0, 0, c.ghosts, 0);
 
         // The last entry of the wave to end, by the tick its spawn-completed event came.
         double lastEntryEnd = 0.0;
@@ -191,7 +183,7 @@ TEST_F(SchedulerTest, AWaveLastsItsDurationOrUntilItsLastEntryEnds) {
         while (scheduler.CurrentWaveNum() == 1 && Now() - start < 20) {
             for (engine::SceneObject* child : spawning.Children())
                 if (watched.insert(child).second) watch(*child);
-            caseScene.Tick();
+            stage.Tick();
         }
         ASSERT_EQ(scheduler.CurrentWaveNum(), 2);
         const double length = Now() - start;
@@ -271,24 +263,22 @@ TEST_F(SchedulerTest, ATableBrokenAfterTheStartEndsTheWavesWithAnErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WavesLog caseLog;
-        engine::Scene caseScene;
-        LoadWaveStage(caseScene);
-        engine::SceneObject& spawning = *caseScene.Find("Spawning");
-        auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
-        auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
+        WaveStage stage("waves/stage.json");
+        engine::SceneObject& spawning = stage.SpawningObject();
+        auto& platform = stage.Platform();
+        auto& lateral = stage.Lateral();
         Fix(platform._platformSpawners[0].waveSpawnInfo, 5);  // more than one batch
         Fix(platform._platformSpawners[1].waveSpawnInfo, 0);
         Fix(lateral.lateralSpawners[1].waveSpawnInfo, 1);
         c.arrange(platform, lateral);
-        auto& scheduler = *spawning.GetComponent<SpawningSystem>();
+        auto& scheduler = stage.Scheduler();
         scheduler.Play(true);
-        ASSERT_EQ(caseLog.errors.size(), 1u);
-        EXPECT_THAT(caseLog.errors[0], HasSubstr(c.error));
+        ASSERT_EQ(stage.log.errors.size(), 1u);
+        EXPECT_THAT(stage.log.errors[0], HasSubstr(c.error));
         const std::vector<engine::SceneObject*> placed = spawning.Children();
         EXPECT_EQ(!placed.empty(), c.placedAtOnce);
         EXPECT_LE(placed.size(), 2u);
-        for (int i = 0; i < 5 * 60; ++i) caseScene.Tick();  // well past the next batch's pause
+        stage.Tick(5 * 60);  // well past the next batch's pause
         for (engine::SceneObject* child : spawning.Children())
             EXPECT_NE(std::find(placed.begin(), placed.end(), child), placed.end()) << "placed after the error";
         EXPECT_EQ(scheduler.CurrentWaveNum(), 1);
@@ -413,9 +403,7 @@ TEST(SchedulerData, TheGameDoesNotStartOnATableItCannotPlay) {
     ASSERT_TRUE(status.has_value()) << "it was still running after a minute";
     EXPECT_NE(*status, 0);
     EXPECT_LT(*status, 128) << "it ended on a signal instead of refusing the data";
-    std::stringstream text;
-    text << std::ifstream(errors).rdbuf();
-    EXPECT_THAT(text.str(),
+    EXPECT_THAT(ReadFile(errors),
                 HasSubstr("error: lateral spawning: Ghost has preferredRow 5, outside the 3 rows of spawningQuotes"));
 }
 

@@ -187,12 +187,10 @@ TEST_F(SpawningTest, DataThatCannotBePlayedStopsWithAnErrorNamingTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WavesLog caseLog;
-        engine::Scene caseScene;
-        LoadWaveStage(caseScene);
-        engine::SceneObject& spawning = *caseScene.Find("Spawning");
-        auto& platform = *spawning.GetComponent<PlatformSpawningSystem>();
-        auto& lateral = *spawning.GetComponent<LateralSpawningSystem>();
+        WaveStage stage("waves/stage.json");
+        engine::SceneObject& spawning = stage.SpawningObject();
+        auto& platform = stage.Platform();
+        auto& lateral = stage.Lateral();
         c.arrange(platform, lateral);
         try {
             if (c.lateral)
