@@ -497,7 +497,6 @@ void AutoplayPlanner::SetPathBody(std::size_t i, const Body& b) {
 namespace {
 
 // What the sweep at the end of a tick does with a path.
-constexpr std::uint32_t NearWall = 1;  // the step must work out its wall contacts
 constexpr std::uint32_t Died = autoplaytick::Died;
 constexpr std::uint32_t GivenUp = 4;
 
