@@ -149,7 +149,10 @@ inline bool AutoplayPlanner::MeetWalls(Body& b) const {
     StageBox me = CharacterBox(b);
     int boxDir = b.dir;
     // Mostly the character is clear of every wall and was before: nothing turns, nothing to track.
-    const bool near = std::bit_cast<std::uint64_t>(b.inWall) != 0 || !(me.cx > _wallFreeLow && me.cx < _wallFreeHigh);
+    std::uint64_t touching = 0;  // all eight flags at once
+    static_assert(sizeof touching == sizeof b.inWall);
+    std::memcpy(&touching, b.inWall.data(), sizeof touching);
+    const bool near = touching != 0 || !(me.cx > _wallFreeLow && me.cx < _wallFreeHigh);
     for (std::size_t w = 0; near && w < _wallCount; ++w) {
         if (b.dir != boxDir) {
             me = CharacterBox(b);
