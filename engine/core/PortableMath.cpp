@@ -40,6 +40,9 @@ double CosSeries(double t) {
 // sin (wantCos false) or cos of an angle in degrees: reduced to a quarter turn first, in
 // degrees, where the reduction is exact for the whole and half degrees games use.
 float SinOrCos(float degrees, bool wantCos) {
+    // Most transforms are not turned at all, and every position asks: the answer the reduction
+    // below comes to for 0 (and -0), without its division and remainder.
+    if (degrees == 0.0f) return wantCos ? 1.0f : 0.0f;
     if (!std::isfinite(degrees)) return std::numeric_limits<float>::quiet_NaN();
     double turn = std::fmod(static_cast<double>(degrees), 360.0);  // exact
     if (turn < 0.0) turn += 360.0;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -42,7 +43,6 @@ constexpr float ComfortGap = 0.35f;
 // A plan that ends in a death scores below this, whatever it picked up.
 constexpr double DeathScore = -1000.0;
 constexpr double LivingScore = DeathScore / 2;
-constexpr std::size_t MaxDepth = 5;  // the root and one level per press
 // A path is given up only when its ceiling is this far below the best: sums of the same
 // rewards in another order may differ in their last bits, and a plan that can tie must go on.
 constexpr double HopelessMargin = 1e-6;
@@ -110,8 +110,29 @@ AutoplayPlanner::AutoplayPlanner() {
         _beginsAs.push_back(begins);
     }
     _deathTick.assign(_plans.size(), 0);
-    _entries.resize(MaxDepth);
-    for (auto& entries : _entries) entries.reserve(_plans.size());
+    // One schedule for the plans of one or two presses and one for the others, so that a
+    // walk of either looks at its own presses only.
+    for (std::size_t group = 0; group < _schedules.size(); ++group) {
+        Schedule& schedule = _schedules[group];
+        const std::size_t first = group == 0 ? 0 : _simplePlans, last = group == 0 ? _simplePlans : _plans.size();
+        schedule.start.assign(Horizon + 2, 0);
+        for (int k = 1; k <= Horizon; ++k) {
+            schedule.start[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(schedule.presses.size());
+            for (std::size_t i = first; i < last; ++i)
+                for (int p = 0; p < _plans[i].count; ++p)
+                    if (_plans[i].presses[static_cast<std::size_t>(p)].at + 1 == k)
+                        schedule.presses.push_back(
+                            {static_cast<std::uint16_t>(i), _plans[i].presses[static_cast<std::size_t>(p)].action});
+        }
+        schedule.start[Horizon + 1] = static_cast<std::uint32_t>(schedule.presses.size());
+    }
+    _pathOf.assign(_plans.size(), 0);
+    for (const Plan& plan : _plans) _firstOf.push_back(static_cast<std::uint8_t>(plan.First()));
+    _walking.assign(_plans.size(), 0);
+    _walkers.reserve(_plans.size());
+    _pressedPath.resize(AutoplayPaths::Capacity);
+    _pressCeiling.resize(AutoplayPaths::Capacity);
+    _pressedPaths.reserve(AutoplayPaths::Capacity);
 
     _scores.assign(_plans.size(), 0.0);
 }
@@ -121,20 +142,17 @@ inline StageBox AutoplayPlanner::CharacterBox(const Body& b) const {
     return {b.x + _offsetX[b.dir < 0 ? 0 : 1], b.y + shape.offset.y, shape.half.x, shape.half.y};
 }
 
-// One tick: physics moves it and delivers wall contacts, then the press of this tick (the
-// input is read in the tick's frame step, after physics), then the jump routine.
-inline void AutoplayPlanner::Step(Body& b, Action action) const {
+inline bool AutoplayPlanner::MeetWalls(Body& b) const {
     const Motion& m = _motion;
-    const float speed = b.jumping ? m.airSpeed : m.groundSpeed;
-    b.x += static_cast<float>(b.dir) * speed * m.dt;
-    b.y += b.vy * m.dt;
     bool intoWall = false;
     // The box follows the direction, which a wall met earlier in this loop may have turned.
     StageBox me = CharacterBox(b);
     int boxDir = b.dir;
     // Mostly the character is clear of every wall and was before: nothing turns, nothing to track.
-    bool near = false;
-    for (std::size_t w = 0; w < _wallCount; ++w) near |= b.inWall[w] || Overlap(me, m.walls[w]);
+    std::uint64_t touching = 0;  // all eight flags at once
+    static_assert(sizeof touching == sizeof b.inWall);
+    std::memcpy(&touching, b.inWall.data(), sizeof touching);
+    const bool near = touching != 0 || !(me.cx > _wallFreeLow && me.cx < _wallFreeHigh);
     for (std::size_t w = 0; near && w < _wallCount; ++w) {
         if (b.dir != boxDir) {
             me = CharacterBox(b);
@@ -149,6 +167,17 @@ inline void AutoplayPlanner::Step(Body& b, Action action) const {
         b.inWall[w] = now;
         intoWall |= now;
     }
+    return intoWall;
+}
+
+// One tick: physics moves it and delivers wall contacts, then the press of this tick (the
+// input is read in the tick's frame step, after physics), then the jump routine.
+inline void AutoplayPlanner::Step(Body& b, Action action) const {
+    const Motion& m = _motion;
+    const float speed = b.jumping ? m.airSpeed : m.groundSpeed;
+    b.x += static_cast<float>(b.dir) * speed * m.dt;
+    b.y += b.vy * m.dt;
+    const bool intoWall = MeetWalls(b);
 
     bool startedNow = false;
     if (action == Action::Jump && !b.jumping) {
@@ -180,16 +209,20 @@ inline bool AutoplayPlanner::Meet(Run& run, int k) const {
     const auto tick = static_cast<std::size_t>(k);
     // The nearest ghost decides both the death and the room kept; min is exact in any order.
     float nearest = std::numeric_limits<float>::max();
-    for (std::uint32_t i = _obstacleStart[tick]; i < _obstacleStart[tick + 1]; ++i)
-        nearest = std::min(nearest, Gap(me, _obstacles[i]));
+    const TickBox* const obstacles = _obstacles.data();
+    for (std::uint32_t i = _obstacleStart[tick], end = _obstacleStart[tick + 1]; i < end; ++i) {
+        const StageBox& o = obstacles[i].box;
+        nearest = std::min(nearest, std::max(std::fabs(me.cx - o.cx) - o.hx, std::fabs(me.cy - o.cy) - o.hy));
+    }
     if (nearest < 0.0f) return false;
     run.minGap = std::min(run.minGap, nearest);
-    for (std::uint32_t i = _pickupStart[tick]; i < _pickupStart[tick + 1]; ++i) {
-        const TickBox& p = _pickups[i];
-        const std::uint64_t bit = std::uint64_t{1} << p.pickup;
-        if ((run.taken & bit) != 0 || !Overlap(me, p.box)) continue;
-        if ((run.outOfReach & bit) == 0) run.within -= p.reward;
-        run.taken |= bit;
+    const TickBox* const pickups = _pickups.data();
+    for (std::uint32_t i = _pickupStart[tick], end = _pickupStart[tick + 1]; i < end; ++i) {
+        const TickBox& p = pickups[i];
+        if ((run.taken & p.bit) != 0 || !(std::fabs(me.cx - p.box.cx) < p.box.hx && std::fabs(me.cy - p.box.cy) < p.box.hy))
+            continue;
+        if ((run.outOfReach & p.bit) == 0) run.within -= p.reward;
+        run.taken |= p.bit;
         run.reward += p.reward * WorthAt[tick];
     }
     return true;
@@ -249,31 +282,40 @@ void AutoplayPlanner::PrepareTicks() {
     _offsetX = {_motion.shape.offset.x * -1.0f, _motion.shape.offset.x * 1.0f};
     _reachPerTick = std::max(_motion.groundSpeed, _motion.airSpeed) * _motion.dt * 1.001f + 1e-4f;
     _wallCount = std::min(_motion.walls.size(), Body{}.inWall.size());
-    _obstacles.clear();
-    _pickups.clear();
-    _obstacleStart.resize(Horizon + 2);
-    _pickupStart.resize(Horizon + 2);
+    PrepareWallFree();
+    _obstacleStart.assign(Horizon + 2, 0);
+    _pickupStart.assign(Horizon + 2, 0);
     std::uint32_t pickups = 0;
     for (const Mover& m : _movers)
         if (!m.obstacle) ++pickups;
     _pickupsFit = pickups <= 64;
-    for (int k = 0; k <= Horizon; ++k) {
-        _obstacleStart[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(_obstacles.size());
-        _pickupStart[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(_pickups.size());
-        std::uint32_t bit = 0;
-        for (const Mover& m : _movers) {
-            const std::uint32_t pickup = m.obstacle ? 0 : bit++;
-            if (!m.live[static_cast<std::size_t>(k)]) continue;
-            const Vec2 at = m.at[static_cast<std::size_t>(k)];
-            const StageBox box{at.x + m.offX, at.y + m.offY, m.hx, m.hy};
-            if (m.obstacle)
-                _obstacles.push_back(box);
-            else
-                _pickups.push_back({box, pickup, m.reward});
+    // Counted per tick first, then filled mover by mover (each mover's track read straight
+    // through), each tick's list in the movers' order.
+    for (const Mover& m : _movers) {
+        std::vector<std::uint32_t>& start = m.obstacle ? _obstacleStart : _pickupStart;
+        for (std::size_t k = 0; k <= Horizon; ++k) start[k + 1] += m.live[k] ? 1u : 0u;
+    }
+    for (std::size_t k = 0; k <= Horizon; ++k) {
+        _obstacleStart[k + 1] += _obstacleStart[k];
+        _pickupStart[k + 1] += _pickupStart[k];
+    }
+    if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
+    if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
+    _obstacleCursor.assign(_obstacleStart.begin(), _obstacleStart.end());
+    _pickupCursor.assign(_pickupStart.begin(), _pickupStart.end());
+    const Vec2 half = _motion.shape.half;
+    std::uint32_t bit = 0;
+    for (const Mover& m : _movers) {
+        const std::uint32_t pickup = m.obstacle ? 0 : bit++;
+        const std::uint64_t mask = !m.obstacle && pickup < 64 ? std::uint64_t{1} << pickup : 0;
+        const float hx = half.x + m.hx, hy = half.y + m.hy;
+        std::vector<TickBox>& list = m.obstacle ? _obstacles : _pickups;
+        std::vector<std::uint32_t>& cursor = m.obstacle ? _obstacleCursor : _pickupCursor;
+        for (std::size_t k = 0; k <= Horizon; ++k) {
+            if (!m.live[k]) continue;
+            list[cursor[k]++] = {{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}, mask, m.obstacle ? 0.0f : m.reward};
         }
     }
-    _obstacleStart[Horizon + 1] = static_cast<std::uint32_t>(_obstacles.size());
-    _pickupStart[Horizon + 1] = static_cast<std::uint32_t>(_pickups.size());
 
     _pickupMovers.clear();
     _pickupReach.clear();
@@ -313,164 +355,367 @@ void AutoplayPlanner::PrepareTicks() {
     _allPickups = _pickupMovers.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupMovers.size()));
 }
 
-double AutoplayPlanner::Ceiling(Run& run, int k) const {
+void AutoplayPlanner::PrepareWallFree() {
+    // Between the walls, as far as no wall's contact test could pass whatever the heights. The
+    // margin is far above the rounding of the test's subtraction and sum at the stage's sizes.
+    _wallFreeLow = 0;
+    _wallFreeHigh = 0;
+    if (_wallCount == 0) {
+        _wallFreeLow = -std::numeric_limits<float>::max();
+        _wallFreeHigh = std::numeric_limits<float>::max();
+        return;
+    }
+    float leftmost = std::numeric_limits<float>::max(), rightmost = -leftmost;
+    for (std::size_t w = 0; w < _wallCount; ++w) {
+        leftmost = std::min(leftmost, _motion.walls[w].cx);
+        rightmost = std::max(rightmost, _motion.walls[w].cx);
+    }
+    const float middle = 0.5f * (leftmost + rightmost);
+    float low = -std::numeric_limits<float>::max(), high = std::numeric_limits<float>::max();
+    for (std::size_t w = 0; w < _wallCount; ++w) {
+        const StageBox& wall = _motion.walls[w];
+        const float reach = wall.hx + _motion.shape.half.x;
+        const float margin = 1e-3f + 1e-5f * (std::fabs(wall.cx) + reach);
+        if (wall.cx + reach + margin <= middle)
+            low = std::max(low, wall.cx + reach + margin);
+        else if (wall.cx - reach - margin >= middle)
+            high = std::min(high, wall.cx - reach - margin);
+        else
+            return;  // a wall across the middle: every tick looks
+    }
+    _wallFreeLow = low;
+    _wallFreeHigh = high;
+}
+
+double AutoplayPlanner::Ceiling(std::size_t path, int k) {
+    AutoplayPaths& p = _paths;
     // The room kept only shrinks, so the crowding already taken is the least there will be.
-    const double crowding = run.minGap < ComfortGap ? (ComfortGap - run.minGap) * 3.0 : 0.0;
+    const float minGap = p.minGap[path];
+    const double crowding = minGap < ComfortGap ? (ComfortGap - minGap) * 3.0 : 0.0;
     // A pickup out of reach from here is out of reach from everywhere this path goes later, so
     // it is struck off for the path (and the paths that branch off it) for good. Looking only
     // every few ticks keeps the ceiling a ceiling (one struck off late was counted meanwhile)
     // and spares the walk most of the looking.
     if (k % StrikeEvery == 0) {
-        const float cx = CharacterBox(run.body).cx;
+        const float cx = p.x[path] + _offsetX[p.dir[path] < 0.0f ? 0 : 1];
         const float travelled = _reachPerTick * static_cast<float>(k);
         const auto row = static_cast<std::size_t>(k);
-        for (std::uint64_t left = _allPickups & ~(run.taken | run.outOfReach); left != 0; left &= left - 1) {
+        for (std::uint64_t left = _allPickups & ~(p.taken[path] | p.outOfReach[path]); left != 0; left &= left - 1) {
             const auto bit = static_cast<std::size_t>(std::countr_zero(left));
             const float* reach = &_pickupReach[bit * 2 * (Horizon + 2)];
             if (cx <= reach[row] + travelled || cx >= reach[Horizon + 2 + row] - travelled) {
-                run.outOfReach |= std::uint64_t{1} << bit;
-                run.within -= _movers[_pickupMovers[bit]].reward;
+                p.outOfReach[path] |= std::uint64_t{1} << bit;
+                p.within[path] -= _movers[_pickupMovers[bit]].reward;
             }
         }
     }
     // Every pickup still within reach met at tick k + 1 at the earliest, which is worth the
     // most. The rewards are whole numbers, so the running sum is exact; were it not, the
     // margin of Hopeless covers its rounding.
-    return run.reward - crowding + run.within * WorthAt[static_cast<std::size_t>(k + 1)];
+    return p.reward[path] - crowding + p.within[path] * WorthAt[static_cast<std::size_t>(k + 1)];
 }
 
 bool AutoplayPlanner::Hopeless(double ceiling, int presses) const {
     return _stopHopeless && ceiling - PressCost * presses < _best - HopelessMargin;
 }
 
-int AutoplayPlanner::FewestPresses(const std::vector<Entry>& entries) const {
-    int fewest = std::numeric_limits<int>::max();
-    for (const Entry& e : entries) fewest = std::min(fewest, _plans[e.plan].count);
-    return fewest;
-}
-
-int AutoplayPlanner::NextPressTick(const std::vector<Entry>& entries) const {
-    int tick = std::numeric_limits<int>::max();
-    for (const Entry& e : entries) {
-        const Plan& plan = _plans[e.plan];
-        if (static_cast<int>(e.next) < plan.count) tick = std::min(tick, plan.presses[e.next].at + 1);
-    }
-    return tick;
-}
-
-void AutoplayPlanner::Finish(const std::vector<Entry>& entries, double score, int deathTick) {
-    for (const Entry& e : entries) {
-        _scores[e.plan] = score;
-        _deathTick[e.plan] = deathTick;
-    }
-    if (!entries.empty()) _best = std::max(_best, score);
-}
-
-void AutoplayPlanner::FinishAlive(const std::vector<Entry>& entries, const Run& run) {
-    // Every press of a plan comes well inside the look-ahead, so a plan that lives made all.
-    for (const Entry& e : entries) {
-        _scores[e.plan] = LivingPlanScore(run.reward, run.minGap, _plans[e.plan].count);
-        _best = std::max(_best, _scores[e.plan]);
+void AutoplayPlanner::Scored(std::size_t plan, double score) {
+    _scores[plan] = score;
+    // The leader is the first plan in their order of those with the best score: the one the
+    // choice takes, ties and all.
+    if (score > _best || (score == _best && plan < _leader)) {
+        _best = score;
+        _leader = plan;
     }
 }
 
-// Runs the plans of entries[depth] together from tick k (k ticks done). Between presses the
-// path just runs; at a tick where some plans press, those whose press changes the motion go
-// on along a path of their own (the next depth), the others stay.
-void AutoplayPlanner::Walk(Run run, int k, std::size_t depth) {
-    constexpr std::uint32_t Gone = std::numeric_limits<std::uint32_t>::max();
-    std::vector<Entry>& here = _entries[depth];
-    while (!here.empty()) {
-        const int until = std::min(NextPressTick(here) - 1, Horizon);
-        const int fewest = FewestPresses(here);
-        while (k < until) {
-            ++k;
-            Step(run.body, Action::None);
-            if (!Meet(run, k)) return Finish(here, DeathAt(k), k);
-            // Looked at every few ticks: a hopeless path found a little later costs a few steps,
-            // looking every tick costs more.
-            if (!_stopHopeless || k % StrikeEvery != 0) continue;
-            if (Hopeless(Ceiling(run, k), fewest)) return Finish(here, Lost);
-        }
-        if (k == Horizon) return FinishAlive(here, run);
+void AutoplayPlanner::Leave(std::size_t plan, double score) {
+    if (score == Lost)
+        _scores[plan] = Lost;
+    else
+        Scored(plan, score);
+    _walking[plan] = 0;
+    --_walkingFirst[_firstOf[plan]];
+}
 
-        // Plans that cannot win any more leave before the paths part.
-        if (_stopHopeless) {
-            const double ceiling = Ceiling(run, k);
-            for (Entry& e : here)
-                if (Hopeless(ceiling, _plans[e.plan].count)) {
-                    _scores[e.plan] = Lost;
-                    e.plan = Gone;
-                }
-            std::erase_if(here, [](const Entry& e) { return e.plan == Gone; });
-            if (here.empty()) return;
-        }
+bool AutoplayPlanner::Decided(int k) const {
+    // Walks that must score every plan give nothing up.
+    if (!_stopHopeless) return false;
+    std::size_t groups = 0, first = 0;
+    for (std::size_t f = 0; f < _walkingFirst.size(); ++f)
+        if (_walkingFirst[f] != 0) ++groups, first = f;
+    if (groups == 0) return false;
+    // Once a plan lives and leads and every plan still walked begins as it does, the choice
+    // is its first press: a plan still walked that beats it, or ties it and comes first,
+    // makes the same press.
+    if (groups == 1 && _best > LivingScore && _firstOf[_leader] == first) return true;
+    // In the last walk, when every plan scored so far died by tick k, each plan still walked
+    // (alive after k) beats them all however it ends: if they all begin alike, so does the
+    // choice.
+    return groups == 1 && _lastWalk && _best < DeathAt(k + 1);
+}
 
-        const int pressTick = k + 1;
-        Body plain = run.body;
+std::size_t AutoplayPlanner::NewPath(const Body& body) {
+    AutoplayPaths& p = _paths;
+    const std::size_t i = p.count++;
+    SetPathBody(i, body);
+    p.minGap[i] = std::numeric_limits<float>::max();
+    p.taken[i] = 0;
+    p.outOfReach[i] = 0;
+    p.reward[i] = 0;
+    p.within[i] = _allRewards;
+    p.plans[i] = 0;
+    p.fewest[i] = std::numeric_limits<std::int32_t>::max();
+    return i;
+}
+
+AutoplayPlanner::Body AutoplayPlanner::PathBody(std::size_t i) const {
+    const AutoplayPaths& p = _paths;
+    Body b;
+    b.x = p.x[i];
+    b.y = p.y[i];
+    b.vy = p.vy[i];
+    b.dir = static_cast<int>(p.dir[i]);
+    b.jumping = p.jumping[i] != 0;
+    b.waitTicks = p.waitTicks[i];
+    b.landing = p.landing[i];
+    for (std::size_t w = 0; w < b.inWall.size(); ++w) b.inWall[w] = (p.inWall[i] >> w & 1u) != 0;
+    return b;
+}
+
+void AutoplayPlanner::SetPathBody(std::size_t i, const Body& b) {
+    AutoplayPaths& p = _paths;
+    p.x[i] = b.x;
+    p.y[i] = b.y;
+    p.vy[i] = b.vy;
+    p.dir[i] = static_cast<float>(b.dir);
+    p.jumping[i] = b.jumping ? 1 : 0;
+    p.waitTicks[i] = b.waitTicks;
+    p.landing[i] = b.landing;
+    std::uint32_t walls = 0;
+    for (std::size_t w = 0; w < b.inWall.size(); ++w) walls |= (b.inWall[w] ? 1u : 0u) << w;
+    p.inWall[i] = walls;
+}
+
+namespace {
+
+// What the sweep at the end of a tick does with a path.
+constexpr std::uint32_t Died = autoplaytick::Died;
+constexpr std::uint32_t GivenUp = 4;
+
+}  // namespace
+
+// The presses of tick k, before its step. The plans pressing the same way on one path go on
+// together along a new path, made from the path's motion stepped with the press; a press that
+// changes nothing leaves its plans where they are. A plan that cannot win any more is given
+// up here instead of getting a path of its own.
+bool AutoplayPlanner::Press(int k, std::size_t from, std::size_t to) {
+    bool emptied = false;
+    _pressedPaths.clear();
+    for (std::size_t group = 0; group < _schedules.size(); ++group) {
+        if (group == 0 ? from >= _simplePlans : to <= _simplePlans) continue;
+        const Schedule& schedule = _schedules[group];
+        const auto first = schedule.start[static_cast<std::size_t>(k)];
+        const auto last = schedule.start[static_cast<std::size_t>(k + 1)];
+        for (std::uint32_t s = first; s < last; ++s) emptied |= Press(schedule.presses[s], k, from, to);
+    }
+    return emptied;
+}
+
+// One plan's press: true when the path it leaves is left empty.
+bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::size_t to) {
+    if (press.plan < from || press.plan >= to || !_walking[press.plan]) return false;
+    AutoplayPaths& p = _paths;
+    const std::size_t path = _pathOf[press.plan];
+    if (std::find(_pressedPaths.begin(), _pressedPaths.end(), path) == _pressedPaths.end()) {
+        _pressedPaths.push_back(static_cast<std::uint32_t>(path));
+        _pressedPath[path] = {-2, -2};
+        _pressCeiling[path] = _stopHopeless ? Ceiling(path, k - 1) : 0.0;
+    }
+    const int presses = _plans[press.plan].count;
+    if (Hopeless(_pressCeiling[path], presses)) {
+        Leave(press.plan, Lost);
+        return --p.plans[path] == 0;
+    }
+    std::int32_t& onto = _pressedPath[path][press.action == Action::Jump ? 0 : 1];
+    if (onto == -2) {
+        const Body now = PathBody(path);
+        Body plain = now;
         Step(plain, Action::None);
-        for (Action action : {Action::Jump, Action::Turn}) {
-            Body pressed = run.body;
-            Step(pressed, action);
-            const bool changes = !(pressed == plain);
-            std::vector<Entry>& branch = _entries[depth + 1];
-            branch.clear();
-            for (Entry& e : here) {
-                if (e.plan == Gone) continue;
-                const Plan& plan = _plans[e.plan];
-                if (static_cast<int>(e.next) >= plan.count) continue;
-                const Plan::Press& press = plan.presses[e.next];
-                if (press.at + 1 != pressTick || press.action != action) continue;
-                ++e.next;
-                if (changes) {
-                    branch.push_back(e);
-                    e.plan = Gone;
-                }
-            }
-            if (branch.empty()) continue;
-            Run turned = run;
-            turned.body = pressed;
-            if (!Meet(turned, pressTick))
-                Finish(branch, DeathAt(pressTick), pressTick);
-            else
-                Walk(turned, pressTick, depth + 1);
+        Body pressed = now;
+        Step(pressed, press.action);
+        onto = -1;
+        if (!(pressed == plain)) {
+            const std::size_t made = p.count++;
+            p.Copy(path, made);
+            SetPathBody(made, pressed);
+            p.plans[made] = 0;
+            p.fewest[made] = std::numeric_limits<std::int32_t>::max();
+            onto = static_cast<std::int32_t>(made);
         }
-        std::erase_if(here, [](const Entry& e) { return e.plan == Gone; });
-        run.body = plain;
-        k = pressTick;
-        if (!Meet(run, k)) return Finish(here, DeathAt(k), k);
+    }
+    if (onto < 0) return false;
+    const auto made = static_cast<std::size_t>(onto);
+    _pathOf[press.plan] = static_cast<std::uint16_t>(made);
+    ++p.plans[made];
+    p.fewest[made] = std::min(p.fewest[made], presses);
+    return --p.plans[path] == 0;
+}
+
+// Tick k for every path: the step of no press for the paths [0, stepped) (those made by this
+// tick's presses have had theirs), then the contacts; the pickups touched are taken after.
+bool AutoplayPlanner::StepAndMeet(int k, std::size_t stepped) {
+    const auto tick = static_cast<std::size_t>(k);
+    const Motion& m = _motion;
+    AutoplayTick t;
+    t.dt = m.dt;
+    t.groundSpeed = m.groundSpeed;
+    t.airSpeed = m.airSpeed;
+    t.fall = m.gravity * m.dt;
+    t.leftOffset = _offsetX[0];
+    t.rightOffset = _offsetX[1];
+    t.offsetY = m.shape.offset.y;
+    t.wallFreeLow = _wallFreeLow;
+    t.wallFreeHigh = _wallFreeHigh;
+    t.stepped = stepped;
+    t.obstacles = _obstacles.data() + _obstacleStart[tick];
+    t.obstacleCount = _obstacleStart[tick + 1] - _obstacleStart[tick];
+    t.pickups = _pickups.data() + _pickupStart[tick];
+    t.pickupCount = _pickupStart[tick + 1] - _pickupStart[tick];
+    t.context = this;
+    t.meetWalls = [](void* planner, std::size_t path) {
+        auto& self = *static_cast<AutoplayPlanner*>(planner);
+        Body b = self.PathBody(path);
+        self.MeetWalls(b);
+        self.SetPathBody(path, b);
+    };
+    const unsigned met = murk::StepAndMeet(_paths, t);
+    if ((met & 2u) != 0 || t.pickupCount > 32) TakePickups(k);
+    return (met & 1u) != 0;
+}
+
+// The pickups of tick k that the paths touched, in the order of the tick's list (the order the
+// rewards are summed in matters to their last bits).
+void AutoplayPlanner::TakePickups(int k) {
+    AutoplayPaths& p = _paths;
+    const auto tick = static_cast<std::size_t>(k);
+    const TickBox* const pickups = _pickups.data() + _pickupStart[tick];
+    const std::uint32_t count = _pickupStart[tick + 1] - _pickupStart[tick];
+    const auto take = [&](std::size_t i, const TickBox& pickup) {
+        if ((p.taken[i] & pickup.bit) != 0) return;
+        if ((p.outOfReach[i] & pickup.bit) == 0) p.within[i] -= pickup.reward;
+        p.taken[i] |= pickup.bit;
+        p.reward[i] += pickup.reward * WorthAt[tick];
+    };
+    for (std::size_t i = 0; i < p.count; ++i) {
+        // The touches the lanes found, lowest bit first: the list's order.
+        for (std::uint32_t hits = p.hits[i]; hits != 0; hits &= hits - 1) take(i, pickups[std::countr_zero(hits)]);
+        if (count <= 32 || p.flags[i] != 0) continue;
+        for (std::uint32_t j = 32; j < count; ++j)
+            if (Overlap({p.cx[i], p.cy[i], 0, 0}, pickups[j].box)) take(i, pickups[j]);
     }
 }
 
+bool AutoplayPlanner::GiveUpHopeless(int k) {
+    AutoplayPaths& p = _paths;
+    bool any = false;
+    for (std::size_t i = 0; i < p.count; ++i) {
+        if (p.flags[i] != 0 || p.plans[i] == 0) continue;
+        if (Hopeless(Ceiling(i, k), p.fewest[i])) {
+            p.flags[i] = GivenUp;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// After tick k: the plans on paths that died or were given up get their scores and leave the
+// walk, and the paths that carry no plan any more are taken out, the others moved up.
+void AutoplayPlanner::Sweep(int k) {
+    AutoplayPaths& p = _paths;
+    std::array<std::uint16_t, AutoplayPaths::Capacity> moved;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < p.count; ++i) {
+        if (p.flags[i] != 0 || p.plans[i] == 0) continue;
+        if (kept != i) p.Copy(i, kept);
+        moved[i] = static_cast<std::uint16_t>(kept++);
+    }
+    std::size_t walkers = 0;
+    for (const std::uint16_t plan : _walkers) {
+        if (!_walking[plan]) continue;
+        const std::size_t path = _pathOf[plan];
+        if ((p.flags[path] & Died) != 0) {
+            _deathTick[plan] = k;
+            Leave(plan, DeathAt(k));
+        } else if ((p.flags[path] & GivenUp) != 0) {
+            Leave(plan, Lost);
+        } else {
+            _pathOf[plan] = moved[path];
+            _walkers[walkers++] = plan;
+        }
+    }
+    _walkers.resize(walkers);
+    p.count = kept;
+}
+
+// Walks the plans [from, to) together, a tick at a time over all their paths. A plan rides on
+// the path of the plans that pressed as it did so far; at a press that changes the motion it
+// goes on along a path of its own. Paths end when they die, when no plan on them can win any
+// more, or at the end of the look-ahead.
 void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless) {
     _stopHopeless = stopHopeless;
     if (!_pickupsFit) {
         for (std::size_t i = from; i < to; ++i) _scores[i] = PlainScore(start, _plans[i]);
-    } else {
-        std::vector<Entry>& root = _entries[0];
-        root.clear();
-        for (std::size_t i = from; i < to; ++i) {
-            // A plan that begins as one that died before its last press dies with it.
-            const Plan& plan = _plans[i];
-            const int died = i >= _simplePlans ? _deathTick[_beginsAs[i]] : 0;
-            if (died > 0 && died < plan.presses[static_cast<std::size_t>(plan.count - 1)].at + 1) {
-                _scores[i] = DeathAt(died);
-                _deathTick[i] = died;
-                _best = std::max(_best, _scores[i]);
-                continue;
-            }
-            root.push_back({static_cast<std::uint32_t>(i), 0});
-        }
-        Run run;
-        run.body = start;
-        run.within = _allRewards;
-        run.minGap = std::numeric_limits<float>::max();
-        Walk(run, 0, 0);
+        return;
     }
+    AutoplayPaths& p = _paths;
+    p.count = 0;
+    const std::size_t root = NewPath(start);
+    _walkers.clear();
+    for (std::size_t i = from; i < to; ++i) {
+        // A plan that begins as one that died before its last press dies with it.
+        const Plan& plan = _plans[i];
+        const int died = i >= _simplePlans ? _deathTick[_beginsAs[i]] : 0;
+        if (died > 0 && died < plan.presses[static_cast<std::size_t>(plan.count - 1)].at + 1) {
+            _deathTick[i] = died;
+            Scored(i, DeathAt(died));
+            continue;
+        }
+        _walking[i] = 1;
+        ++_walkingFirst[_firstOf[i]];
+        _pathOf[i] = static_cast<std::uint16_t>(root);
+        _walkers.push_back(static_cast<std::uint16_t>(i));
+        ++p.plans[root];
+        p.fewest[root] = std::min(p.fewest[root], plan.count);
+    }
+    for (int k = 1; k <= Horizon && !_walkers.empty() && !Decided(k - 1); ++k) {
+        // Paths made by this tick's presses are stepped as they are made.
+        const std::size_t made = p.count;
+        const bool emptied = Press(k, from, to);
+        bool done = StepAndMeet(k, made) || emptied;
+        if (_stopHopeless && k % StrikeEvery == 0) done |= GiveUpHopeless(k);
+        if (done) Sweep(k);
+    }
+    // Every press of a plan comes well inside the look-ahead, so a plan that lives made all.
+    for (const std::uint16_t plan : _walkers) {
+        if (!_walking[plan]) continue;  // given up at a press since the last sweep
+        const std::size_t path = _pathOf[plan];
+        // Whatever these come to, the choice is already made.
+        if (Decided(Horizon)) break;
+        Leave(plan, LivingPlanScore(p.reward[path], p.minGap[path], _plans[plan].count));
+    }
+    // The plans left are all of the choice's first press: the choice needs no scores of them.
+    for (const std::uint16_t plan : _walkers) {
+        if (!_walking[plan]) continue;
+        _decision = static_cast<Action>(_firstOf[plan]);
+        Leave(plan, Lost);
+    }
+    _walkers.clear();
 }
 
 const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start, std::size_t from, std::size_t to) {
     _best = -std::numeric_limits<double>::max();
+    _leader = 0;
     std::fill(_deathTick.begin(), _deathTick.end(), 0);
     WalkPlans(start, from, to, false);
     return _scores;
@@ -479,15 +724,20 @@ const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start, std::s
 Action AutoplayPlanner::Choose(const Body& start) {
     // The plan of no press first: its score is the bar every other path must stay above.
     std::fill(_deathTick.begin(), _deathTick.end(), 0);
-    _scores[0] = _pickupsFit ? NoPressScore(start) : PlainScore(start, _plans[0]);
-    _best = _scores[0];
+    _best = -std::numeric_limits<double>::max();
+    Scored(0, _pickupsFit ? NoPressScore(start) : PlainScore(start, _plans[0]));
+    _decision.reset();
     WalkPlans(start, 1, _simplePlans, true);
+    if (_decision) return *_decision;
     Action best = Action::None;
     double bestScore = -std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < _plans.size(); ++i) {
         if (i == _simplePlans) {
             if (bestScore > LivingScore) break;
+            _lastWalk = true;
             WalkPlans(start, _simplePlans, _plans.size(), true);
+            _lastWalk = false;
+            if (_decision) return *_decision;
         }
         if (_scores[i] > bestScore) {
             bestScore = _scores[i];

@@ -4,24 +4,31 @@
 // then keeps the most room. Only the plan's first press is made; the next tick plans again.
 //
 // Plans share their beginnings (every plan that presses later runs as the plan that has not
-// pressed yet until then), so the plans are walked together as a tree: the shared part of the
-// motion runs once and a plan branches off where its press changes the character's motion. A
-// press that changes nothing (a jump while in the air) does not branch at all. Where the
-// objects will be is worked out once per tick, into one flat list per tick of the look-ahead.
-// The plan of no press is scored first; a path of the walk stops as soon as the most it could
-// still score (what it has, plus every pickup still to come, less the room it has already
-// given up and its presses) falls below the best score found, since no plan on it can win.
+// pressed yet until then), so the plans ride together on paths: the shared part of the motion
+// runs once, and a plan goes on along a path of its own where its press changes the
+// character's motion (a press that changes nothing, a jump while in the air, makes no path).
+// All paths step the same tick at once, several to an instruction (AutoplayPaths,
+// AutoplayTick). Where the objects will be is worked out once per tick, into one flat list per
+// tick of the look-ahead. The plan of no press is scored first; a path is given up as soon as
+// the most it could still score (what it has, plus every pickup still in reach, less the room
+// it has already given up and its presses) falls below the best score found, since no plan on
+// it can win. And the walk ends as soon as the choice is made whatever the plans still walked
+// come to: when they all begin with the same press as the plan that leads, or, in the last
+// walk, as every plan that ended has died and they have not.
 // Every plan that may win gets exactly the score that running it alone gives (PlainScore), so
 // the choice is the one the plain plan-by-plan loop makes (PlainChoose; the tests hold the two
 // together), only cheaper.
 #pragma once
 
 #include "engine/core/Math.h"
+#include "game/autoplay/AutoplayPaths.h"
+#include "game/autoplay/AutoplayTick.h"
 #include "game/autoplay/ColliderShape.h"
 #include "game/autoplay/StageBox.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace murk {
@@ -104,7 +111,7 @@ public:
     const std::vector<double>& WalkScores(const Body& start, std::size_t from, std::size_t to);
 
 private:
-    // One path of the walk: the motion so far and what it has met.
+    // One path, run alone (the plan of no press, and the ceiling's view of a path).
     struct Run {
         Body body;
         std::uint64_t taken = 0;       // per pickup of the tick lists, whether this path has it
@@ -113,35 +120,49 @@ private:
         double within = 0;  // the rewards of the pickups not taken and not out of reach
         float minGap = 0;
     };
-    // A plan on a path, by its index and the next of its presses to come.
-    struct Entry {
-        std::uint32_t plan;
-        std::uint32_t next;
-    };
-    struct TickBox {
-        StageBox box;
-        std::uint32_t pickup;  // the pickup's bit (pickups only)
-        float reward;          // the pickup's reward for this tick (pickups only)
+    // A press of a plan, at the tick whose step makes it.
+    struct ScheduledPress {
+        std::uint16_t plan;
+        Action action;
     };
 
     // The walk runs these a few hundred thousand times a second: they are inlined into it.
     [[gnu::always_inline]] inline StageBox CharacterBox(const Body& b) const;
     [[gnu::always_inline]] inline void Step(Body& b, Action action) const;
+    // The part of a step that meets the walls (after the move, before the press); whether the
+    // character is in one.
+    [[gnu::always_inline]] inline bool MeetWalls(Body& b) const;
     void Foresee(AutoplayStage& stage, std::int64_t now);
     void PrepareTicks();
+    void PrepareWallFree();
     [[gnu::always_inline]] inline bool Meet(Run& run, int k) const;  // false: the path dies at tick k
     // The plan of no press's score, as the walk's path of no press gets it (pickups must fit).
     double NoPressScore(const Body& start) const;
-    int NextPressTick(const std::vector<Entry>& entries) const;
-    void Walk(Run run, int k, std::size_t depth);
     void WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless);
-    void Finish(const std::vector<Entry>& entries, double score, int deathTick = 0);
-    void FinishAlive(const std::vector<Entry>& entries, const Run& run);
+    // The steps of the walk, each over every path at once: the presses of tick k (true when a
+    // plan given up leaves a path empty); the step of no press of the paths [0, stepped) and
+    // the contacts of tick k of all (true when a path died); the pickups the paths touched;
+    // giving up hopeless paths (true when one was); and taking out the paths done with,
+    // scoring their plans.
+    bool Press(int k, std::size_t from, std::size_t to);
+    bool Press(ScheduledPress press, int k, std::size_t from, std::size_t to);
+    bool StepAndMeet(int k, std::size_t stepped);
+    void TakePickups(int k);
+    bool GiveUpHopeless(int k);
+    void Sweep(int k);
+    // A plan's score, and the best so far and its leader with it; a plan leaving the walk
+    // with its score (Lost: given up); and whether, after tick k, the choice is made whatever
+    // the plans still walked come to.
+    void Scored(std::size_t plan, double score);
+    void Leave(std::size_t plan, double score);
+    bool Decided(int k) const;
+    std::size_t NewPath(const Body& body);
+    Body PathBody(std::size_t path) const;
+    void SetPathBody(std::size_t path, const Body& body);
     // The most a path alive after tick k can still score, before the cost of its presses.
     // Counts the pickups this path has not taken and can still run to; strikes off the rest.
-    double Ceiling(Run& run, int k) const;
+    double Ceiling(std::size_t path, int k);
     bool Hopeless(double ceiling, int presses) const;
-    int FewestPresses(const std::vector<Entry>& entries) const;
 
     Motion _motion;
     std::vector<Mover> _movers;
@@ -155,10 +176,11 @@ private:
 
     // Where the objects are at each tick of the look-ahead, flat: tick k's obstacles are
     // _obstacles[_obstacleStart[k] .. _obstacleStart[k + 1]), and its pickups likewise.
-    std::vector<StageBox> _obstacles;
+    std::vector<TickBox> _obstacles;
     std::vector<std::uint32_t> _obstacleStart;
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
+    std::vector<std::uint32_t> _obstacleCursor, _pickupCursor;  // filling the lists
     bool _pickupsFit = true;                   // at most 64 pickups: one bit each
     std::uint64_t _allPickups = 0;             // one bit per pickup
     std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
@@ -167,12 +189,35 @@ private:
     // x that the character's box can still meet it from, less and plus reach * k.
     std::vector<float> _pickupReach;
     std::size_t _wallCount = 0;  // the walls the motion tracks contact with
+    // While the box's centre is strictly between these and it touched no wall the tick before,
+    // it cannot touch one: the walls' contacts are only worked out outside.
+    float _wallFreeLow = 0, _wallFreeHigh = 0;
     float _reachPerTick = 0;     // how far the character's box can move in a tick, at most
     // The box's offset from the character facing left and right (the offset times -1 and 1).
     std::array<float, 2> _offsetX{};
 
-    // The walk's plans per depth of the tree, kept between ticks so walking allocates nothing.
-    std::vector<std::vector<Entry>> _entries;
+    // Every plan's presses by the tick whose step makes them, tick k's at
+    // presses[start[k] .. start[k + 1]): the plans of one or two presses, then the others.
+    struct Schedule {
+        std::vector<ScheduledPress> presses;
+        std::vector<std::uint32_t> start;
+    };
+    std::array<Schedule, 2> _schedules;
+    // The walk: its paths, the path each plan rides on, and the plans still on one.
+    AutoplayPaths _paths;
+    std::vector<std::uint16_t> _pathOf;
+    std::vector<std::uint8_t> _walking;
+    std::vector<std::uint16_t> _walkers;
+    std::vector<std::uint8_t> _firstOf;         // per plan, its first press (an Action)
+    std::array<int, 3> _walkingFirst{};         // the plans still walked, by their first press
+    std::size_t _leader = 0;                    // the first plan of those with the best score
+    bool _lastWalk = false;                     // the walk of the three-press plans: nothing after it
+    std::optional<Action> _decision;            // the choice, when a walk made it before its end
+    // Per path, at a tick of presses: the path its plans pressing each way go on (-1: they
+    // stay, the press changes nothing; -2: not worked out yet), and its ceiling (NaN: not yet).
+    std::vector<std::array<std::int32_t, 2>> _pressedPath;
+    std::vector<double> _pressCeiling;
+    std::vector<std::uint32_t> _pressedPaths;
 
     std::vector<double> _scores;
     bool _stopHopeless = false;

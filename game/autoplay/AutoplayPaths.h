@@ -1,0 +1,48 @@
+// The paths of the bot's walk side by side, one array per field: every path steps the same
+// tick at once, so each pass over a field does that tick for all of them, and the compiler
+// can do several paths with one instruction. A path is a character's motion so far and what
+// it has met on the way; the plans that ride on it are the planner's business.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace murk {
+
+struct AutoplayPaths {
+    // A path is only made for a plan that leaves another, so there are never more paths than
+    // twice the plans (the ones left empty at a tick go at its end).
+    static constexpr std::size_t Capacity = 512;
+    template <class T>
+    using Field = std::array<T, Capacity>;
+
+    // The character's motion, as the planner's Body holds it; the walls touched are a bit each.
+    alignas(32) Field<float> x{}, y{}, vy{}, dir{}, landing{};
+    alignas(32) Field<std::int32_t> jumping{}, waitTicks{};
+    alignas(32) Field<std::uint32_t> inWall{};
+    // What the path has met: the room kept, the pickups taken and those it can no longer meet,
+    // their rewards, and the rewards of the pickups still to meet.
+    alignas(32) Field<float> minGap{};
+    Field<std::uint64_t> taken{}, outOfReach{};
+    Field<double> reward{}, within{};
+    // How many plans ride on the path, and the fewest presses any of them has (a plan leaving
+    // does not raise it: it only ever bounds the presses from below).
+    Field<std::int32_t> plans{}, fewest{};
+    // The tick's working rows: where the box is, the nearest ghost, what needs a closer look.
+    alignas(32) Field<float> cx{}, cy{}, nearest{};
+    alignas(32) Field<std::uint32_t> flags{}, hits{};
+
+    std::size_t count = 0;
+
+    // Copies every field that lasts from tick to tick (not the working rows).
+    void Copy(std::size_t from, std::size_t to) {
+        x[to] = x[from], y[to] = y[from], vy[to] = vy[from], dir[to] = dir[from], landing[to] = landing[from];
+        jumping[to] = jumping[from], waitTicks[to] = waitTicks[from], inWall[to] = inWall[from];
+        minGap[to] = minGap[from], taken[to] = taken[from], outOfReach[to] = outOfReach[from];
+        reward[to] = reward[from], within[to] = within[from];
+        plans[to] = plans[from], fewest[to] = fewest[from];
+    }
+};
+
+}  // namespace murk

@@ -1,0 +1,28 @@
+// One tick of the walk four paths at a time, and the choice of the widest lanes the processor
+// has (the wider ones are built in AutoplayTickWide.cpp).
+#include "game/autoplay/AutoplayTick.h"
+
+#include "game/autoplay/AutoplayTickLanes.h"
+
+namespace murk {
+
+namespace autoplaytick {
+
+unsigned StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick) { return Lanes<4>::Tick(paths, tick); }
+
+bool HasEightLanes() {
+#if defined(MURK_WIDE_LANES)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+}  // namespace autoplaytick
+
+unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick) {
+    static const bool wide = autoplaytick::HasEightLanes();
+    return wide ? autoplaytick::StepAndMeetEight(paths, tick) : autoplaytick::StepAndMeetFour(paths, tick);
+}
+
+}  // namespace murk

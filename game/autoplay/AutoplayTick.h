@@ -1,0 +1,53 @@
+// One tick of the bot's walk over all its paths at once: the step of no press and the contacts
+// with the tick's ghosts and pickups. The work is lane by lane over the paths' fields, several
+// paths to an instruction; on a processor that has the wider instructions, twice as many.
+// Every lane gets exactly the bits the planner's one-path step and contacts give.
+#pragma once
+
+#include "game/autoplay/AutoplayPaths.h"
+#include "game/autoplay/StageBox.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace murk {
+
+// An object at one tick of the look-ahead, its half sizes already summed with the character's:
+// the sums are the very ones a contact test adds, so the tests give the same bits.
+struct TickBox {
+    StageBox box;
+    std::uint64_t bit = 0;  // the pickup's bit (pickups only)
+    float reward = 0;       // the pickup's reward (pickups only)
+};
+
+struct AutoplayTick {
+    // The character's motion.
+    float dt = 0, groundSpeed = 0, airSpeed = 0, fall = 0;  // fall: gravity * dt
+    float leftOffset = 0, rightOffset = 0, offsetY = 0;     // the box's offset facing left, right
+    float wallFreeLow = 0, wallFreeHigh = 0;                // see AutoplayPlanner
+    // The paths [0, stepped) take the step; the others were made by this tick's presses.
+    std::size_t stepped = 0;
+    const TickBox* obstacles = nullptr;
+    std::uint32_t obstacleCount = 0;
+    const TickBox* pickups = nullptr;
+    std::uint32_t pickupCount = 0;  // at most 32 are looked at
+    // Works out the walls for one path near one, after the move and before the jump routine.
+    void (*meetWalls)(void* context, std::size_t path) = nullptr;
+    void* context = nullptr;
+};
+
+// Steps and meets; per path, flags holds Died for the ones that died and hits the bits of the
+// tick's pickups touched by the others. Returns whether a path died (bit 0) and whether one
+// touched a pickup (bit 1).
+unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick);
+
+namespace autoplaytick {
+constexpr std::uint32_t Died = 2;
+// The two widths, for the tests that hold them together: eight lanes only where the build and
+// the processor have them (elsewhere StepAndMeetEight does four).
+unsigned StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick);
+unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick);
+bool HasEightLanes();
+}  // namespace autoplaytick
+
+}  // namespace murk

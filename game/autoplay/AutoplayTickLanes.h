@@ -1,0 +1,161 @@
+// The body of one tick of the walk for a given number of lanes, included by the files that
+// build it for a set of instructions. Everything here is of internal linkage and calls nothing
+// that another file could have built for other instructions.
+#pragma once
+
+#include "game/autoplay/AutoplayTick.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace murk::autoplaytick {
+namespace {
+
+template <std::size_t N>
+struct Vectors;
+template <>
+struct Vectors<4> {
+    typedef float Floats __attribute__((vector_size(16)));
+    typedef std::int32_t Ints __attribute__((vector_size(16)));
+};
+template <>
+struct Vectors<8> {
+    typedef float Floats __attribute__((vector_size(32)));
+    typedef std::int32_t Ints __attribute__((vector_size(32)));
+};
+
+template <std::size_t N>
+struct Lanes {
+    using Floats = typename Vectors<N>::Floats;
+    using Ints = typename Vectors<N>::Ints;
+
+    [[gnu::always_inline]] static inline Floats Splat(float f) {
+        Floats v;
+        for (std::size_t i = 0; i < N; ++i) v[i] = f;
+        return v;
+    }
+    [[gnu::always_inline]] static inline Ints Splat(std::int32_t x) {
+        Ints v;
+        for (std::size_t i = 0; i < N; ++i) v[i] = x;
+        return v;
+    }
+    [[gnu::always_inline]] static inline Ints Bits(Floats f) {
+        Ints i;
+        std::memcpy(&i, &f, sizeof i);
+        return i;
+    }
+    [[gnu::always_inline]] static inline Floats Number(Ints i) {
+        Floats f;
+        std::memcpy(&f, &i, sizeof f);
+        return f;
+    }
+    [[gnu::always_inline]] static inline Floats Select(Ints mask, Floats a, Floats b) {
+        return Number((Bits(a) & mask) | (Bits(b) & ~mask));
+    }
+    [[gnu::always_inline]] static inline Ints Select(Ints mask, Ints a, Ints b) { return (a & mask) | (b & ~mask); }
+    // The sign bit cleared: what fabs does.
+    [[gnu::always_inline]] static inline Floats Abs(Floats a) { return Number(Bits(a) & Splat(0x7fffffff)); }
+    template <class V, class T>
+    [[gnu::always_inline]] static inline V Load(const T* at) {
+        V v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    template <class V, class T>
+    [[gnu::always_inline]] static inline void Store(T* at, V v) {
+        std::memcpy(at, &v, sizeof v);
+    }
+    [[gnu::always_inline]] static inline bool Any(Ints mask) {
+        std::int32_t any = 0;
+        for (std::size_t i = 0; i < N; ++i) any |= mask[i];
+        return any != 0;
+    }
+
+    // The step of no press for the lanes that take it, then the contacts, as the planner's
+    // Step(b, None) and Meet make them: the same operations in the same order, lane by lane.
+    [[gnu::always_inline]] static inline unsigned Tick(AutoplayPaths& p, const AutoplayTick& t) {
+        const std::size_t count = p.count;
+        const Floats dt = Splat(t.dt), ground = Splat(t.groundSpeed), air = Splat(t.airSpeed);
+        const Floats fall = Splat(t.fall), zero = Splat(0.0f);
+        const Floats left = Splat(t.leftOffset), right = Splat(t.rightOffset), offsetY = Splat(t.offsetY);
+        const Floats low = Splat(t.wallFreeLow), high = Splat(t.wallFreeHigh);
+        const Floats farthest = Splat(__FLT_MAX__);
+        const std::uint32_t pickups = t.pickupCount < 32 ? t.pickupCount : 32;
+        Ints lane;
+        for (std::size_t i = 0; i < N; ++i) lane[i] = static_cast<std::int32_t>(i);
+        Ints anyDied = Splat(0), anyHit = Splat(0);
+        for (std::size_t i = 0; i < count; i += N) {
+            const Ints index = lane + Splat(static_cast<std::int32_t>(i));
+            const Ints steps = index < Splat(static_cast<std::int32_t>(t.stepped));
+            const Ints real = index < Splat(static_cast<std::int32_t>(count));
+            Floats x = Load<Floats>(&p.x[i]), y = Load<Floats>(&p.y[i]), vy = Load<Floats>(&p.vy[i]);
+            Floats dir = Load<Floats>(&p.dir[i]);
+            const Floats landing = Load<Floats>(&p.landing[i]);
+            Ints jumping = Load<Ints>(&p.jumping[i]), wait = Load<Ints>(&p.waitTicks[i]);
+            const Ints inWall = Load<Ints>(&p.inWall[i]);
+
+            // The move.
+            const Floats speed = Select(jumping != 0, air, ground);
+            x = Select(steps, x + dir * speed * dt, x);
+            y = Select(steps, y + vy * dt, y);
+            // The walls, one path at a time, only where a box is near one or was in one.
+            const Floats boxX = x + Select(dir < zero, left, right);
+            const Ints near = steps & ((inWall != 0) | ~((boxX > low) & (boxX < high)));
+            if (Any(near)) {
+                Store(&p.x[i], x);
+                Store(&p.y[i], y);
+                for (std::size_t l = 0; l < N; ++l)
+                    if (near[l] != 0) t.meetWalls(t.context, i + l);
+                dir = Load<Floats>(&p.dir[i]);
+            }
+            // The jump routine.
+            const Ints up = steps & (jumping != 0);
+            const Ints waiting = wait > 0;
+            const Ints falling = up & ~waiting;
+            wait = Select(up & waiting, wait - 1, wait);
+            const Floats after = vy + fall;
+            const Ints lands = falling & ~((after > zero) | (y > landing));
+            vy = Select(falling, Select(lands, zero, after), vy);
+            y = Select(lands, landing, y);
+            jumping = Select(lands, Splat(0), jumping);
+            Store(&p.x[i], x);
+            Store(&p.y[i], y);
+            Store(&p.vy[i], vy);
+            Store(&p.waitTicks[i], wait);
+            Store(&p.jumping[i], jumping);
+
+            // The nearest ghost: how far apart along the axis that separates them most.
+            const Floats cx = x + Select(dir < zero, left, right);
+            const Floats cy = y + offsetY;
+            Floats nearest = farthest;
+            for (std::uint32_t o = 0; o < t.obstacleCount; ++o) {
+                const StageBox& box = t.obstacles[o].box;
+                const Floats gx = Abs(cx - Splat(box.cx)) - Splat(box.hx);
+                const Floats gy = Abs(cy - Splat(box.cy)) - Splat(box.hy);
+                const Floats gap = Select(gx < gy, gy, gx);
+                nearest = Select(gap < nearest, gap, nearest);
+            }
+            const Ints died = real & (nearest < zero);
+            anyDied |= died;
+            const Floats minGap = Load<Floats>(&p.minGap[i]);
+            Store(&p.minGap[i], Select(nearest < minGap, nearest, minGap));
+            // The pickups touched, a bit each in the order of the tick's list.
+            Ints hits = Splat(0);
+            for (std::uint32_t j = 0; j < pickups; ++j) {
+                const StageBox& box = t.pickups[j].box;
+                const Ints hit = (Abs(cx - Splat(box.cx)) < Splat(box.hx)) & (Abs(cy - Splat(box.cy)) < Splat(box.hy));
+                hits |= hit & Splat(static_cast<std::int32_t>(1u << j));
+            }
+            hits &= real & ~died;
+            anyHit |= hits;
+            Store(&p.hits[i], hits);
+            Store(&p.flags[i], died & Splat(static_cast<std::int32_t>(Died)));
+            Store(&p.cx[i], cx);
+            Store(&p.cy[i], cy);
+        }
+        return (Any(anyDied) ? 1u : 0u) | (Any(anyHit) ? 2u : 0u);
+    }
+};
+
+}  // namespace
+}  // namespace murk::autoplaytick

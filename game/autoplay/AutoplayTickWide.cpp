@@ -1,0 +1,21 @@
+// One tick of the walk eight paths at a time. The build gives this file alone the processor's
+// wider vector instructions (no fused multiply-add: the bits stay the plain operations'), and
+// the walk only calls it where the processor has them.
+#include "game/autoplay/AutoplayTick.h"
+
+#if defined(MURK_WIDE_LANES)
+#include "game/autoplay/AutoplayTickLanes.h"
+
+namespace murk::autoplaytick {
+
+unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick) { return Lanes<8>::Tick(paths, tick); }
+
+}  // namespace murk::autoplaytick
+#else
+namespace murk::autoplaytick {
+
+// Built without the wider instructions: the four lanes do it.
+unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick) { return StepAndMeetFour(paths, tick); }
+
+}  // namespace murk::autoplaytick
+#endif

@@ -1,0 +1,113 @@
+// The walk's tick does its paths several to an instruction, eight where the processor has the
+// wider instructions and four elsewhere. Both widths must leave every path with the very same
+// bits, call for the same walls at the same moments, and report the same deaths and touches:
+// otherwise the bot's games would depend on the machine. Random paths, some jumping, some at
+// the walls, some made by this tick's presses, against ghosts and pickups near them.
+#include "game/autoplay/AutoplayTick.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace murk::testing {
+namespace {
+
+struct Dice {
+    std::uint64_t state;
+    float Uniform(float a, float b) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return a + (b - a) * static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
+    }
+    int Below(int n) { return static_cast<int>(Uniform(0.0f, static_cast<float>(n))) % n; }
+};
+
+struct WallCall {
+    std::size_t path;
+    float x, y;
+    bool operator==(const WallCall&) const = default;
+};
+
+// What the planner's wall step would do, near enough for the comparison: turn, and remember.
+struct Walls {
+    AutoplayPaths* paths = nullptr;
+    std::vector<WallCall> calls;
+    static void Meet(void* self, std::size_t path) {
+        auto& w = *static_cast<Walls*>(self);
+        w.calls.push_back({path, w.paths->x[path], w.paths->y[path]});
+        w.paths->dir[path] = -w.paths->dir[path];
+        w.paths->inWall[path] ^= 1u;
+    }
+};
+
+template <class T, std::size_t N>
+bool SameBits(const std::array<T, N>& a, const std::array<T, N>& b, std::size_t count) {
+    return std::memcmp(a.data(), b.data(), count * sizeof(T)) == 0;
+}
+
+TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
+    if (!autoplaytick::HasEightLanes()) GTEST_SKIP() << "this build or processor has four lanes only";
+    Dice dice{20261225};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        auto four = std::make_unique<AutoplayPaths>();
+        AutoplayPaths& p = *four;
+        p.count = static_cast<std::size_t>(1 + dice.Below(40));
+        for (std::size_t i = 0; i < p.count; ++i) {
+            const bool jumping = dice.Below(2) == 0;
+            p.x[i] = dice.Uniform(-4.2f, 4.2f);
+            p.landing[i] = -2.62f;
+            p.y[i] = jumping ? p.landing[i] + dice.Uniform(0.0f, 1.6f) : p.landing[i];
+            p.vy[i] = jumping ? dice.Uniform(-6.0f, 6.2f) : 0.0f;
+            p.dir[i] = dice.Below(2) == 0 ? -1.0f : 1.0f;
+            p.jumping[i] = jumping ? 1 : 0;
+            p.waitTicks[i] = jumping ? dice.Below(9) : 0;
+            p.inWall[i] = dice.Below(6) == 0 ? 1u : 0u;
+            p.minGap[i] = dice.Uniform(0.0f, 2.0f);
+        }
+        std::vector<TickBox> ghosts, pickups;
+        for (int g = dice.Below(6); g > 0; --g)
+            ghosts.push_back({{dice.Uniform(-5.0f, 5.0f), dice.Uniform(-2.7f, -0.7f), 0.62f, 0.78f}});
+        for (int j = dice.Below(6); j > 0; --j)
+            pickups.push_back({{dice.Uniform(-5.0f, 5.0f), dice.Uniform(-2.7f, -0.7f), 0.47f, 0.56f}});
+        AutoplayTick tick;
+        tick.dt = 1.0f / 60.0f;
+        tick.groundSpeed = 3.2f;
+        tick.airSpeed = 2.6f;
+        tick.fall = -22.0f * tick.dt;
+        tick.leftOffset = -0.0f;
+        tick.rightOffset = 0.0f;
+        tick.offsetY = -0.08f;
+        tick.wallFreeLow = -3.74f;
+        tick.wallFreeHigh = 3.74f;
+        tick.stepped = static_cast<std::size_t>(dice.Below(static_cast<int>(p.count) + 1));
+        tick.obstacles = ghosts.data();
+        tick.obstacleCount = static_cast<std::uint32_t>(ghosts.size());
+        tick.pickups = pickups.data();
+        tick.pickupCount = static_cast<std::uint32_t>(pickups.size());
+        tick.meetWalls = &Walls::Meet;
+
+        auto eight = std::make_unique<AutoplayPaths>(p);
+        Walls wallsFour{four.get(), {}}, wallsEight{eight.get(), {}};
+        tick.context = &wallsFour;
+        const unsigned byFour = autoplaytick::StepAndMeetFour(*four, tick);
+        tick.context = &wallsEight;
+        const unsigned byEight = autoplaytick::StepAndMeetEight(*eight, tick);
+
+        EXPECT_EQ(byFour, byEight);
+        EXPECT_EQ(wallsFour.calls, wallsEight.calls);
+        const AutoplayPaths& a = *four;
+        const AutoplayPaths& b = *eight;
+        const std::size_t n = p.count;
+        EXPECT_TRUE(SameBits(a.x, b.x, n) && SameBits(a.y, b.y, n) && SameBits(a.vy, b.vy, n) &&
+                    SameBits(a.dir, b.dir, n) && SameBits(a.jumping, b.jumping, n) &&
+                    SameBits(a.waitTicks, b.waitTicks, n) && SameBits(a.inWall, b.inWall, n) &&
+                    SameBits(a.minGap, b.minGap, n));
+        EXPECT_TRUE(SameBits(a.flags, b.flags, n) && SameBits(a.hits, b.hits, n));
+    }
+}
+
+}  // namespace
+}  // namespace murk::testing
