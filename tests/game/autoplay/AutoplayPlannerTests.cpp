@@ -4,6 +4,7 @@
 // at their speeds, some on the character's path) are decided both ways, and the walk's score of
 // every plan, with nothing given up, must equal the plan's own score to the last bit.
 #include "game/autoplay/AutoplayPlanner.h"
+#include "support/Dice.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,6 @@ namespace murk::testing {
 namespace {
 
 using Planner = AutoplayPlanner;
-
-// A small generator of our own: the same moments on every machine.
-struct Dice {
-    std::uint64_t state;
-    float Uniform(float a, float b) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return a + (b - a) * static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
-    }
-    int Below(int n) { return static_cast<int>(Uniform(0.0f, static_cast<float>(n))) % n; }
-};
 
 Planner::Motion GameMotion() {
     Planner::Motion m;

@@ -4,6 +4,7 @@
 // otherwise the bot's games would depend on the machine. Random paths, some jumping, some at
 // the walls, some made by this tick's presses, against ghosts and pickups near them.
 #include "game/autoplay/AutoplayTick.h"
+#include "support/Dice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 
 namespace murk::testing {
 namespace {
-
-struct Dice {
-    std::uint64_t state;
-    float Uniform(float a, float b) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return a + (b - a) * static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
-    }
-    int Below(int n) { return static_cast<int>(Uniform(0.0f, static_cast<float>(n))) % n; }
-};
 
 struct WallCall {
     std::size_t path;
