@@ -4,8 +4,8 @@ The time is what the kernel counts for that one child (wait4): user and system t
 threads, and nothing of the other work on a shared machine. The program is started directly
 (no shell, no lookup on PATH) with exactly the environment given, and its output is thrown away.
 
-Shared by bench/reference/measure.py and tools/autoplay/compare_bot.py, which put this folder on
-their import path themselves, so both still run from anywhere. Python 3 standard library only.
+Shared by bench/reference/measure.py, tools/autoplay/compare_bot.py and tools/autoplay/bot_cost.py,
+which put this folder on their import path themselves, so each runs from anywhere. Python 3 standard library only.
 """
 
 from __future__ import annotations
