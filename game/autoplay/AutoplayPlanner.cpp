@@ -62,9 +62,11 @@ constexpr std::array<double, Horizon + 2> WorthAt = [] {
 
 double DeathAt(int k) { return DeathScore - 10.0 * (Horizon - k); }
 
+// What keeping less room than is comfortable costs a plan.
+double Crowding(float minGap) { return minGap < ComfortGap ? (ComfortGap - minGap) * 3.0 : 0.0; }
+
 double LivingPlanScore(double reward, float minGap, int actions) {
-    const double crowding = minGap < ComfortGap ? (ComfortGap - minGap) * 3.0 : 0.0;
-    return reward - crowding - PressCost * actions;
+    return reward - Crowding(minGap) - PressCost * actions;
 }
 
 }  // namespace
@@ -205,23 +207,19 @@ inline void AutoplayPlanner::Step(Body& b, Action action) const {
 }
 
 inline bool AutoplayPlanner::Meet(Run& run, int k) const {
-    const StageBox me = CharacterBox(run.body);
+    // The tick lists' halves already hold the character's, so its box counts as a point.
+    const StageBox box = CharacterBox(run.body);
+    const StageBox me{box.cx, box.cy, 0.0f, 0.0f};
     const auto tick = static_cast<std::size_t>(k);
     // The nearest ghost decides both the death and the room kept; min is exact in any order.
     float nearest = std::numeric_limits<float>::max();
-    const TickBox* const obstacles = _obstacles.data();
-    for (std::uint32_t i = _obstacleStart[tick], end = _obstacleStart[tick + 1]; i < end; ++i) {
-        const StageBox& o = obstacles[i].box;
-        nearest = std::min(nearest, std::max(std::fabs(me.cx - o.cx) - o.hx, std::fabs(me.cy - o.cy) - o.hy));
-    }
+    for (std::uint32_t i = _obstacleStart[tick], end = _obstacleStart[tick + 1]; i < end; ++i)
+        nearest = std::min(nearest, Gap(me, _obstacles[i].box));
     if (nearest < 0.0f) return false;
     run.minGap = std::min(run.minGap, nearest);
-    const TickBox* const pickups = _pickups.data();
     for (std::uint32_t i = _pickupStart[tick], end = _pickupStart[tick + 1]; i < end; ++i) {
-        const TickBox& p = pickups[i];
-        if ((run.taken & p.bit) != 0 || !(std::fabs(me.cx - p.box.cx) < p.box.hx && std::fabs(me.cy - p.box.cy) < p.box.hy))
-            continue;
-        if ((run.outOfReach & p.bit) == 0) run.within -= p.reward;
+        const TickBox& p = _pickups[i];
+        if ((run.taken & p.bit) != 0 || !Overlap(me, p.box)) continue;
         run.taken |= p.bit;
         run.reward += p.reward * WorthAt[tick];
     }
@@ -283,6 +281,23 @@ void AutoplayPlanner::PrepareTicks() {
     _reachPerTick = std::max(_motion.groundSpeed, _motion.airSpeed) * _motion.dt * 1.001f + 1e-4f;
     _wallCount = std::min(_motion.walls.size(), Body{}.inWall.size());
     PrepareWallFree();
+    const Motion& m = _motion;
+    _tick.dt = m.dt;
+    _tick.groundSpeed = m.groundSpeed;
+    _tick.airSpeed = m.airSpeed;
+    _tick.fall = m.gravity * m.dt;
+    _tick.leftOffset = _offsetX[0];
+    _tick.rightOffset = _offsetX[1];
+    _tick.offsetY = m.shape.offset.y;
+    _tick.wallFreeLow = _wallFreeLow;
+    _tick.wallFreeHigh = _wallFreeHigh;
+    _tick.context = this;
+    _tick.meetWalls = [](void* planner, std::size_t path) {
+        auto& self = *static_cast<AutoplayPlanner*>(planner);
+        Body b = self.PathBody(path);
+        self.MeetWalls(b);
+        self.SetPathBody(path, b);
+    };
     _obstacleStart.assign(Horizon + 2, 0);
     _pickupStart.assign(Horizon + 2, 0);
     std::uint32_t pickups = 0;
@@ -336,19 +351,16 @@ void AutoplayPlanner::PrepareTicks() {
         const float room = m.hx + _motion.shape.half.x + slack;
         low[Horizon] = None, high[Horizon] = -None;
         low[Horizon + 1] = None, high[Horizon + 1] = -None;
-        int last = -1;
         for (int k = Horizon - 1; k >= 0; --k) {
             const auto next = static_cast<std::size_t>(k + 1);
             low[k] = low[k + 1];
             high[k] = high[k + 1];
             if (!m.live[next]) continue;
-            if (last < 0) last = k + 1;
             const float x = m.at[next].x + m.offX;
             const float along = _reachPerTick * static_cast<float>(k + 1);
             low[k] = std::min(low[k], x - along - room);
             high[k] = std::max(high[k], x + along + room);
         }
-        (void)last;
     }
     _allRewards = 0;
     for (const std::uint32_t mover : _pickupMovers) _allRewards += _movers[mover].reward;
@@ -390,8 +402,7 @@ void AutoplayPlanner::PrepareWallFree() {
 double AutoplayPlanner::Ceiling(std::size_t path, int k) {
     AutoplayPaths& p = _paths;
     // The room kept only shrinks, so the crowding already taken is the least there will be.
-    const float minGap = p.minGap[path];
-    const double crowding = minGap < ComfortGap ? (ComfortGap - minGap) * 3.0 : 0.0;
+    const double crowding = Crowding(p.minGap[path]);
     // A pickup out of reach from here is out of reach from everywhere this path goes later, so
     // it is struck off for the path (and the paths that branch off it) for good. Looking only
     // every few ticks keeps the ceiling a ceiling (one struck off late was counted meanwhile)
@@ -438,21 +449,21 @@ void AutoplayPlanner::Leave(std::size_t plan, double score) {
     --_walkingFirst[_firstOf[plan]];
 }
 
-bool AutoplayPlanner::Decided(int k) const {
+bool AutoplayPlanner::Decided(int k, bool lastWalk) const {
     // Walks that must score every plan give nothing up.
     if (!_stopHopeless) return false;
     std::size_t groups = 0, first = 0;
     for (std::size_t f = 0; f < _walkingFirst.size(); ++f)
         if (_walkingFirst[f] != 0) ++groups, first = f;
-    if (groups == 0) return false;
+    if (groups != 1) return false;
     // Once a plan lives and leads and every plan still walked begins as it does, the choice
     // is its first press: a plan still walked that beats it, or ties it and comes first,
     // makes the same press.
-    if (groups == 1 && _best > LivingScore && _firstOf[_leader] == first) return true;
+    if (_best > LivingScore && _firstOf[_leader] == first) return true;
     // In the last walk, when every plan scored so far died by tick k, each plan still walked
     // (alive after k) beats them all however it ends: if they all begin alike, so does the
     // choice.
-    return groups == 1 && _lastWalk && _best < DeathAt(k + 1);
+    return lastWalk && _best < DeathAt(k + 1);
 }
 
 std::size_t AutoplayPlanner::NewPath(const Body& body) {
@@ -566,29 +577,12 @@ bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::
 // tick's presses have had theirs), then the contacts; the pickups touched are taken after.
 bool AutoplayPlanner::StepAndMeet(int k, std::size_t stepped) {
     const auto tick = static_cast<std::size_t>(k);
-    const Motion& m = _motion;
-    AutoplayTick t;
-    t.dt = m.dt;
-    t.groundSpeed = m.groundSpeed;
-    t.airSpeed = m.airSpeed;
-    t.fall = m.gravity * m.dt;
-    t.leftOffset = _offsetX[0];
-    t.rightOffset = _offsetX[1];
-    t.offsetY = m.shape.offset.y;
-    t.wallFreeLow = _wallFreeLow;
-    t.wallFreeHigh = _wallFreeHigh;
+    AutoplayTick& t = _tick;  // the motion's part is set once per decision, in PrepareTicks
     t.stepped = stepped;
     t.obstacles = _obstacles.data() + _obstacleStart[tick];
     t.obstacleCount = _obstacleStart[tick + 1] - _obstacleStart[tick];
     t.pickups = _pickups.data() + _pickupStart[tick];
     t.pickupCount = _pickupStart[tick + 1] - _pickupStart[tick];
-    t.context = this;
-    t.meetWalls = [](void* planner, std::size_t path) {
-        auto& self = *static_cast<AutoplayPlanner*>(planner);
-        Body b = self.PathBody(path);
-        self.MeetWalls(b);
-        self.SetPathBody(path, b);
-    };
     const unsigned met = murk::StepAndMeet(_paths, t);
     if ((met & 2u) != 0 || t.pickupCount > 32) TakePickups(k);
     return (met & 1u) != 0;
@@ -665,9 +659,11 @@ void AutoplayPlanner::Sweep(int k) {
 void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless) {
     _stopHopeless = stopHopeless;
     if (!_pickupsFit) {
-        for (std::size_t i = from; i < to; ++i) _scores[i] = PlainScore(start, _plans[i]);
+        for (std::size_t i = from; i < to; ++i) Scored(i, PlainScore(start, _plans[i]));
         return;
     }
+    // The three-press plans are walked last: nothing is scored after them.
+    const bool lastWalk = from >= _simplePlans;
     AutoplayPaths& p = _paths;
     p.count = 0;
     const std::size_t root = NewPath(start);
@@ -688,7 +684,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         ++p.plans[root];
         p.fewest[root] = std::min(p.fewest[root], plan.count);
     }
-    for (int k = 1; k <= Horizon && !_walkers.empty() && !Decided(k - 1); ++k) {
+    for (int k = 1; k <= Horizon && !_walkers.empty() && !Decided(k - 1, lastWalk); ++k) {
         // Paths made by this tick's presses are stepped as they are made.
         const std::size_t made = p.count;
         const bool emptied = Press(k, from, to);
@@ -701,7 +697,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         if (!_walking[plan]) continue;  // given up at a press since the last sweep
         const std::size_t path = _pathOf[plan];
         // Whatever these come to, the choice is already made.
-        if (Decided(Horizon)) break;
+        if (Decided(Horizon, lastWalk)) break;
         Leave(plan, LivingPlanScore(p.reward[path], p.minGap[path], _plans[plan].count));
     }
     // The plans left are all of the choice's first press: the choice needs no scores of them.
@@ -729,22 +725,13 @@ Action AutoplayPlanner::Choose(const Body& start) {
     _decision.reset();
     WalkPlans(start, 1, _simplePlans, true);
     if (_decision) return *_decision;
-    Action best = Action::None;
-    double bestScore = -std::numeric_limits<double>::max();
-    for (std::size_t i = 0; i < _plans.size(); ++i) {
-        if (i == _simplePlans) {
-            if (bestScore > LivingScore) break;
-            _lastWalk = true;
-            WalkPlans(start, _simplePlans, _plans.size(), true);
-            _lastWalk = false;
-            if (_decision) return *_decision;
-        }
-        if (_scores[i] > bestScore) {
-            bestScore = _scores[i];
-            best = _plans[i].First();
-        }
+    // The leader is the first plan of those with the best score, as PlainChoose takes it; the
+    // three-press plans only when no shorter plan lives.
+    if (!(_best > LivingScore)) {
+        WalkPlans(start, _simplePlans, _plans.size(), true);
+        if (_decision) return *_decision;
     }
-    return best;
+    return _plans[_leader].First();
 }
 
 Action AutoplayPlanner::PlainChoose(const Body& start) const {

@@ -111,13 +111,11 @@ public:
     const std::vector<double>& WalkScores(const Body& start, std::size_t from, std::size_t to);
 
 private:
-    // One path, run alone (the plan of no press, and the ceiling's view of a path).
+    // One path run alone: the plan of no press, which sets the bar before the walk.
     struct Run {
         Body body;
-        std::uint64_t taken = 0;       // per pickup of the tick lists, whether this path has it
-        std::uint64_t outOfReach = 0;  // pickups this path can no longer meet
+        std::uint64_t taken = 0;  // per pickup of the tick lists, whether this path has it
         double reward = 0;
-        double within = 0;  // the rewards of the pickups not taken and not out of reach
         float minGap = 0;
     };
     // A press of a plan, at the tick whose step makes it.
@@ -155,7 +153,7 @@ private:
     // the plans still walked come to.
     void Scored(std::size_t plan, double score);
     void Leave(std::size_t plan, double score);
-    bool Decided(int k) const;
+    bool Decided(int k, bool lastWalk) const;
     std::size_t NewPath(const Body& body);
     Body PathBody(std::size_t path) const;
     void SetPathBody(std::size_t path, const Body& body);
@@ -195,6 +193,7 @@ private:
     float _reachPerTick = 0;     // how far the character's box can move in a tick, at most
     // The box's offset from the character facing left and right (the offset times -1 and 1).
     std::array<float, 2> _offsetX{};
+    AutoplayTick _tick;  // what a tick of the walk reads: the motion's part, then the tick's lists
 
     // Every plan's presses by the tick whose step makes them, tick k's at
     // presses[start[k] .. start[k + 1]): the plans of one or two presses, then the others.
@@ -211,10 +210,10 @@ private:
     std::vector<std::uint8_t> _firstOf;         // per plan, its first press (an Action)
     std::array<int, 3> _walkingFirst{};         // the plans still walked, by their first press
     std::size_t _leader = 0;                    // the first plan of those with the best score
-    bool _lastWalk = false;                     // the walk of the three-press plans: nothing after it
     std::optional<Action> _decision;            // the choice, when a walk made it before its end
     // Per path, at a tick of presses: the path its plans pressing each way go on (-1: they
-    // stay, the press changes nothing; -2: not worked out yet), and its ceiling (NaN: not yet).
+    // stay, the press changes nothing; -2: not worked out yet), its ceiling, and the paths
+    // with presses at this tick (the others' two entries are stale).
     std::vector<std::array<std::int32_t, 2>> _pressedPath;
     std::vector<double> _pressCeiling;
     std::vector<std::uint32_t> _pressedPaths;
