@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include <fmt/format.h>
@@ -29,13 +29,7 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
 }
 
 bool ParseSeconds(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0) return false;
-    out = value;
-    return true;
+    return engine::ParseNumber(text, 0.0, std::numeric_limits<double>::max(), out);
 }
 
 bool ParseWindow(const std::string& text, int& width, int& height) {

@@ -5,24 +5,14 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 
 namespace murk::server {
 
 namespace {
 
-bool ParseNumber(const std::string& text, double low, double high, double& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < low || value > high) return false;
-    out = value;
-    return true;
-}
+using engine::ParseNumber;
 
 bool ParseWhole(const std::string& text, int low, int high, int& out) {
     double value = 0;

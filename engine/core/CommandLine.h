@@ -7,7 +7,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -38,6 +41,18 @@ inline OptionSetter TextOption(std::string& field) {
         field = value;
         return !value.empty();
     };
+}
+
+// A plain decimal number from low to high, the whole text of it, into `out`; false (and `out`
+// as it was) for anything else.
+inline bool ParseNumber(const std::string& text, double low, double high, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < low || value > high) return false;
+    out = value;
+    return true;
 }
 
 // Reads `args` in order, setting each option as it comes; returns the first usage error, or
