@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
+#include "engine/core/Sanitizer.h"
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentCatalogue.h"
@@ -97,17 +98,7 @@ private:
 
 // The sanitizer build frees everything at the end of every run, so its leak check sees the
 // whole teardown of the program as well.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool TeardownChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool TeardownChecked = true;
-#else
-constexpr bool TeardownChecked = false;
-#endif
-#else
-constexpr bool TeardownChecked = false;
-#endif
+constexpr bool TeardownChecked = engine::AddressSanitized;
 
 // The end of the program's process once the run has written and closed everything the player
 // owns: the preferences (saved and synced to disk), the leaderboard (SQLite opens and closes

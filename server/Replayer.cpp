@@ -5,6 +5,8 @@
 // the submission.
 #include "server/Replayer.h"
 
+#include "engine/core/Sanitizer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -40,17 +42,7 @@ namespace fs = std::filesystem;
 // A game built with the address sanitizer reserves terabytes of address space for its shadow
 // memory, so a limit on address space would stop every replay of a sanitizer build; there the
 // wall-clock and CPU limits stay, the memory one goes.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressLimitWorks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressLimitWorks = false;
-#else
-constexpr bool AddressLimitWorks = true;
-#endif
-#else
-constexpr bool AddressLimitWorks = true;
-#endif
+constexpr bool AddressLimitWorks = !engine::AddressSanitized;
 
 constexpr std::size_t MaxReportBytes = 1 << 20;
 constexpr std::size_t MaxErrorBytes = 16 << 10;
