@@ -129,12 +129,18 @@ AutoplayPlanner::AutoplayPlanner() {
         schedule.start[Horizon + 1] = static_cast<std::uint32_t>(schedule.presses.size());
     }
     _pathOf.assign(_plans.size(), 0);
+    _nextRider.assign(_plans.size(), NoRider);
+    _previousRider.assign(_plans.size(), NoRider);
     for (const Plan& plan : _plans) _firstOf.push_back(static_cast<std::uint8_t>(plan.First()));
     _walking.assign(_plans.size(), 0);
-    _walkers.reserve(_plans.size());
+    // Every path but the first is made by a press of a plan: a walk never makes more paths
+    // than the schedule has presses.
+    const std::size_t paths = 1 + std::max(_schedules[0].presses.size(), _schedules[1].presses.size());
+    _firstRider.assign(paths, NoRider);
+    _indexOf.assign(paths, 0);
     _pressedPath.resize(AutoplayPaths::Capacity);
     _pressCeiling.resize(AutoplayPaths::Capacity);
-    _pressedPaths.reserve(AutoplayPaths::Capacity);
+    _pressStamp.assign(AutoplayPaths::Capacity, 0);
 
     _scores.assign(_plans.size(), 0.0);
 }
@@ -469,6 +475,7 @@ bool AutoplayPlanner::Decided(int k, bool lastWalk) const {
 std::size_t AutoplayPlanner::NewPath(const Body& body) {
     AutoplayPaths& p = _paths;
     const std::size_t i = p.count++;
+    Identify(i);
     SetPathBody(i, body);
     p.minGap[i] = std::numeric_limits<float>::max();
     p.taken[i] = 0;
@@ -478,6 +485,31 @@ std::size_t AutoplayPlanner::NewPath(const Body& body) {
     p.plans[i] = 0;
     p.fewest[i] = std::numeric_limits<std::int32_t>::max();
     return i;
+}
+
+void AutoplayPlanner::Identify(std::size_t path) {
+    const auto id = static_cast<std::uint16_t>(_pathsMade++);
+    _idAt[path] = id;
+    _indexOf[id] = static_cast<std::uint16_t>(path);
+    _firstRider[id] = NoRider;
+}
+
+void AutoplayPlanner::Link(std::size_t plan, std::uint16_t path) {
+    const auto rider = static_cast<std::int16_t>(plan);
+    _pathOf[plan] = path;
+    _previousRider[plan] = NoRider;
+    _nextRider[plan] = _firstRider[path];
+    if (_firstRider[path] != NoRider) _previousRider[_firstRider[path]] = rider;
+    _firstRider[path] = rider;
+}
+
+void AutoplayPlanner::Unlink(std::size_t plan, std::uint16_t path) {
+    const std::int16_t before = _previousRider[plan], after = _nextRider[plan];
+    if (before != NoRider)
+        _nextRider[before] = after;
+    else
+        _firstRider[path] = after;
+    if (after != NoRider) _previousRider[after] = before;
 }
 
 AutoplayPlanner::Body AutoplayPlanner::PathBody(std::size_t i) const {
@@ -522,7 +554,7 @@ constexpr std::uint32_t GivenUp = 4;
 // up here instead of getting a path of its own.
 bool AutoplayPlanner::Press(int k, std::size_t from, std::size_t to) {
     bool emptied = false;
-    _pressedPaths.clear();
+    ++_pressTick;  // the paths stamped with an older one have had no press yet at this tick
     for (std::size_t group = 0; group < _schedules.size(); ++group) {
         if (group == 0 ? from >= _simplePlans : to <= _simplePlans) continue;
         const Schedule& schedule = _schedules[group];
@@ -537,15 +569,17 @@ bool AutoplayPlanner::Press(int k, std::size_t from, std::size_t to) {
 bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::size_t to) {
     if (press.plan < from || press.plan >= to || !_walking[press.plan]) return false;
     AutoplayPaths& p = _paths;
-    const std::size_t path = _pathOf[press.plan];
-    if (std::find(_pressedPaths.begin(), _pressedPaths.end(), path) == _pressedPaths.end()) {
-        _pressedPaths.push_back(static_cast<std::uint32_t>(path));
+    const std::uint16_t id = _pathOf[press.plan];
+    const std::size_t path = _indexOf[id];
+    if (_pressStamp[path] != _pressTick) {
+        _pressStamp[path] = _pressTick;
         _pressedPath[path] = {-2, -2};
         _pressCeiling[path] = _stopHopeless ? Ceiling(path, k - 1) : 0.0;
     }
     const int presses = _plans[press.plan].count;
     if (Hopeless(_pressCeiling[path], presses)) {
         Leave(press.plan, Lost);
+        Unlink(press.plan, id);
         return --p.plans[path] == 0;
     }
     std::int32_t& onto = _pressedPath[path][press.action == Action::Jump ? 0 : 1];
@@ -562,12 +596,14 @@ bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::
             SetPathBody(made, pressed);
             p.plans[made] = 0;
             p.fewest[made] = std::numeric_limits<std::int32_t>::max();
+            Identify(made);
             onto = static_cast<std::int32_t>(made);
         }
     }
     if (onto < 0) return false;
     const auto made = static_cast<std::size_t>(onto);
-    _pathOf[press.plan] = static_cast<std::uint16_t>(made);
+    Unlink(press.plan, id);
+    Link(press.plan, _idAt[made]);
     ++p.plans[made];
     p.fewest[made] = std::min(p.fewest[made], presses);
     return --p.plans[path] == 0;
@@ -627,28 +663,25 @@ bool AutoplayPlanner::GiveUpHopeless(int k) {
 // walk, and the paths that carry no plan any more are taken out, the others moved up.
 void AutoplayPlanner::Sweep(int k) {
     AutoplayPaths& p = _paths;
-    std::array<std::uint16_t, AutoplayPaths::Capacity> moved;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < p.count; ++i) {
-        if (p.flags[i] != 0 || p.plans[i] == 0) continue;
-        if (kept != i) p.Copy(i, kept);
-        moved[i] = static_cast<std::uint16_t>(kept++);
-    }
-    std::size_t walkers = 0;
-    for (const std::uint16_t plan : _walkers) {
-        if (!_walking[plan]) continue;
-        const std::size_t path = _pathOf[plan];
-        if ((p.flags[path] & Died) != 0) {
-            _deathTick[plan] = k;
-            Leave(plan, DeathAt(k));
-        } else if ((p.flags[path] & GivenUp) != 0) {
-            Leave(plan, Lost);
-        } else {
-            _pathOf[plan] = moved[path];
-            _walkers[walkers++] = plan;
+        const std::uint16_t id = _idAt[i];
+        if (p.flags[i] != 0 || p.plans[i] == 0) {
+            // The path goes, and its plans with it (an empty one has none).
+            const bool died = (p.flags[i] & Died) != 0;
+            for (std::int16_t plan = _firstRider[id]; plan != NoRider; plan = _nextRider[plan]) {
+                if (died) _deathTick[plan] = k;
+                Leave(plan, died ? DeathAt(k) : Lost);
+            }
+            continue;
         }
+        if (kept != i) {
+            p.Copy(i, kept);
+            _idAt[kept] = id;
+            _indexOf[id] = static_cast<std::uint16_t>(kept);
+        }
+        ++kept;
     }
-    _walkers.resize(walkers);
     p.count = kept;
 }
 
@@ -666,8 +699,8 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
     const bool lastWalk = from >= _simplePlans;
     AutoplayPaths& p = _paths;
     p.count = 0;
+    _pathsMade = 0;
     const std::size_t root = NewPath(start);
-    _walkers.clear();
     for (std::size_t i = from; i < to; ++i) {
         // A plan that begins as one that died before its last press dies with it.
         const Plan& plan = _plans[i];
@@ -679,12 +712,12 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         }
         _walking[i] = 1;
         ++_walkingFirst[_firstOf[i]];
-        _pathOf[i] = static_cast<std::uint16_t>(root);
-        _walkers.push_back(static_cast<std::uint16_t>(i));
+        Link(i, _idAt[root]);
         ++p.plans[root];
         p.fewest[root] = std::min(p.fewest[root], plan.count);
     }
-    for (int k = 1; k <= Horizon && !_walkers.empty() && !Decided(k - 1, lastWalk); ++k) {
+    const auto walking = [this] { return _walkingFirst[0] + _walkingFirst[1] + _walkingFirst[2] != 0; };
+    for (int k = 1; k <= Horizon && walking() && !Decided(k - 1, lastWalk); ++k) {
         // Paths made by this tick's presses are stepped as they are made.
         const std::size_t made = p.count;
         const bool emptied = Press(k, from, to);
@@ -693,20 +726,19 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         if (done) Sweep(k);
     }
     // Every press of a plan comes well inside the look-ahead, so a plan that lives made all.
-    for (const std::uint16_t plan : _walkers) {
-        if (!_walking[plan]) continue;  // given up at a press since the last sweep
-        const std::size_t path = _pathOf[plan];
-        // Whatever these come to, the choice is already made.
-        if (Decided(Horizon, lastWalk)) break;
-        Leave(plan, LivingPlanScore(p.reward[path], p.minGap[path], _plans[plan].count));
+    // Once the choice is made whatever the plans left come to (they all begin with its first
+    // press), they need no scores.
+    for (std::size_t path = 0; path < p.count; ++path) {
+        for (std::int16_t plan = _firstRider[_idAt[path]]; plan != NoRider; plan = _nextRider[plan]) {
+            if (!_walking[plan]) continue;
+            if (Decided(Horizon, lastWalk)) {
+                _decision = static_cast<Action>(_firstOf[plan]);
+                Leave(plan, Lost);
+            } else {
+                Leave(plan, LivingPlanScore(p.reward[path], p.minGap[path], _plans[plan].count));
+            }
+        }
     }
-    // The plans left are all of the choice's first press: the choice needs no scores of them.
-    for (const std::uint16_t plan : _walkers) {
-        if (!_walking[plan]) continue;
-        _decision = static_cast<Action>(_firstOf[plan]);
-        Leave(plan, Lost);
-    }
-    _walkers.clear();
 }
 
 const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start, std::size_t from, std::size_t to) {

@@ -155,6 +155,11 @@ private:
     void Leave(std::size_t plan, double score);
     bool Decided(int k, bool lastWalk) const;
     std::size_t NewPath(const Body& body);
+    // Gives the path at this index a new name, which it keeps when the sweep moves it up.
+    void Identify(std::size_t path);
+    // A plan getting on and off the path of this name.
+    void Link(std::size_t plan, std::uint16_t path);
+    void Unlink(std::size_t plan, std::uint16_t path);
     Body PathBody(std::size_t path) const;
     void SetPathBody(std::size_t path, const Body& body);
     // The most a path alive after tick k can still score, before the cost of its presses.
@@ -179,10 +184,10 @@ private:
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
     std::vector<std::uint32_t> _obstacleCursor, _pickupCursor;  // filling the lists
-    bool _pickupsFit = true;                   // at most 64 pickups: one bit each
-    std::uint64_t _allPickups = 0;             // one bit per pickup
-    std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
-    double _allRewards = 0;                    // the rewards of every pickup
+    bool _pickupsFit = true;                                    // at most 64 pickups: one bit each
+    std::uint64_t _allPickups = 0;                              // one bit per pickup
+    std::vector<std::uint32_t> _pickupMovers;                   // per pickup bit, its mover
+    double _allRewards = 0;                                     // the rewards of every pickup
     // Per pickup bit, two rows of Horizon + 2: for each tick k, the lowest and the highest
     // x that the character's box can still meet it from, less and plus reach * k.
     std::vector<float> _pickupReach;
@@ -190,7 +195,7 @@ private:
     // While the box's centre is strictly between these and it touched no wall the tick before,
     // it cannot touch one: the walls' contacts are only worked out outside.
     float _wallFreeLow = 0, _wallFreeHigh = 0;
-    float _reachPerTick = 0;     // how far the character's box can move in a tick, at most
+    float _reachPerTick = 0;  // how far the character's box can move in a tick, at most
     // The box's offset from the character facing left and right (the offset times -1 and 1).
     std::array<float, 2> _offsetX{};
     AutoplayTick _tick;  // what a tick of the walk reads: the motion's part, then the tick's lists
@@ -202,21 +207,29 @@ private:
         std::vector<std::uint32_t> start;
     };
     std::array<Schedule, 2> _schedules;
-    // The walk: its paths, the path each plan rides on, and the plans still on one.
+    // The walk: its paths, and the plans riding on each. A path has a name for the walk, as
+    // its index changes when the sweep moves it up; per name, its index and the first of its
+    // riders, and per plan, the path it rides on and the riders before and after it there.
+    static constexpr std::int16_t NoRider = -1;
     AutoplayPaths _paths;
+    std::array<std::uint16_t, AutoplayPaths::Capacity> _idAt{};
+    std::vector<std::uint16_t> _indexOf;
+    std::vector<std::int16_t> _firstRider;
+    std::size_t _pathsMade = 0;
     std::vector<std::uint16_t> _pathOf;
+    std::vector<std::int16_t> _nextRider, _previousRider;
     std::vector<std::uint8_t> _walking;
-    std::vector<std::uint16_t> _walkers;
-    std::vector<std::uint8_t> _firstOf;         // per plan, its first press (an Action)
-    std::array<int, 3> _walkingFirst{};         // the plans still walked, by their first press
-    std::size_t _leader = 0;                    // the first plan of those with the best score
-    std::optional<Action> _decision;            // the choice, when a walk made it before its end
+    std::vector<std::uint8_t> _firstOf;  // per plan, its first press (an Action)
+    std::array<int, 3> _walkingFirst{};  // the plans still walked, by their first press
+    std::size_t _leader = 0;             // the first plan of those with the best score
+    std::optional<Action> _decision;     // the choice, when a walk made it before its end
     // Per path, at a tick of presses: the path its plans pressing each way go on (-1: they
-    // stay, the press changes nothing; -2: not worked out yet), its ceiling, and the paths
-    // with presses at this tick (the others' two entries are stale).
+    // stay, the press changes nothing; -2: not worked out yet) and its ceiling, both good only
+    // when its stamp is this tick's (the count of ticks of presses so far).
     std::vector<std::array<std::int32_t, 2>> _pressedPath;
     std::vector<double> _pressCeiling;
-    std::vector<std::uint32_t> _pressedPaths;
+    std::vector<std::uint32_t> _pressStamp;
+    std::uint32_t _pressTick = 0;
 
     std::vector<double> _scores;
     bool _stopHopeless = false;
