@@ -65,29 +65,44 @@ struct Lanes {
     [[gnu::always_inline]] static inline void Store(T* at, V v) {
         std::memcpy(at, &v, sizeof v);
     }
+    // Whether any lane is set: the halves folded onto each other, then the last lane's bits.
     [[gnu::always_inline]] static inline bool Any(Ints mask) {
-        std::int32_t any = 0;
-        for (std::size_t i = 0; i < N; ++i) any |= mask[i];
-        return any != 0;
+        if constexpr (N == 8) {
+            mask |= __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
+            mask |= __builtin_shufflevector(mask, mask, 2, 3, 0, 1, 6, 7, 4, 5);
+        } else {
+            mask |= __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
+        }
+        return (mask[0] | mask[1]) != 0;
     }
 
     // The step of no press for the lanes that take it, then the contacts, as the planner's
     // Step(b, None) and Meet make them: the same operations in the same order, lane by lane.
     [[gnu::always_inline]] static inline unsigned Tick(AutoplayPaths& p, const AutoplayTick& t) {
+        // Everything the loop reads of the tick, taken out first: the paths' stores could
+        // otherwise be the tick's fields as far as the compiler knows.
         const std::size_t count = p.count;
         const Floats dt = Splat(t.dt), ground = Splat(t.groundSpeed), air = Splat(t.airSpeed);
         const Floats fall = Splat(t.fall), zero = Splat(0.0f);
         const Floats left = Splat(t.leftOffset), right = Splat(t.rightOffset), offsetY = Splat(t.offsetY);
         const Floats low = Splat(t.wallFreeLow), high = Splat(t.wallFreeHigh);
         const Floats farthest = Splat(__FLT_MAX__);
-        const std::uint32_t pickups = t.pickupCount < 32 ? t.pickupCount : 32;
+        const Ints stepped = Splat(static_cast<std::int32_t>(t.stepped)),
+                   real = Splat(static_cast<std::int32_t>(count));
+        const Ints none = Splat(0), died = Splat(static_cast<std::int32_t>(Died));
+        const TickBox* const obstacles = t.obstacles;
+        const TickBox* const pickups = t.pickups;
+        const std::uint32_t obstacleCount = t.obstacleCount;
+        const std::uint32_t pickupCount = t.pickupCount < 32 ? t.pickupCount : 32;
+        void (*const meetWalls)(void*, std::size_t) = t.meetWalls;
+        void* const context = t.context;
         Ints lane;
         for (std::size_t i = 0; i < N; ++i) lane[i] = static_cast<std::int32_t>(i);
-        Ints anyDied = Splat(0), anyHit = Splat(0);
+        Ints anyDied = none, anyHit = none;
         for (std::size_t i = 0; i < count; i += N) {
-            const Ints index = lane + Splat(static_cast<std::int32_t>(i));
-            const Ints steps = index < Splat(static_cast<std::int32_t>(t.stepped));
-            const Ints real = index < Splat(static_cast<std::int32_t>(count));
+            const Ints index = lane + static_cast<std::int32_t>(i);
+            const Ints steps = index < stepped;
+            const Ints inUse = index < real;
             Floats x = Load<Floats>(&p.x[i]), y = Load<Floats>(&p.y[i]), vy = Load<Floats>(&p.vy[i]);
             Floats dir = Load<Floats>(&p.dir[i]);
             const Floats landing = Load<Floats>(&p.landing[i]);
@@ -105,7 +120,7 @@ struct Lanes {
                 Store(&p.x[i], x);
                 Store(&p.y[i], y);
                 for (std::size_t l = 0; l < N; ++l)
-                    if (near[l] != 0) t.meetWalls(t.context, i + l);
+                    if (near[l] != 0) meetWalls(context, i + l);
                 dir = Load<Floats>(&p.dir[i]);
             }
             // The jump routine.
@@ -117,7 +132,7 @@ struct Lanes {
             const Ints lands = falling & ~((after > zero) | (y > landing));
             vy = Select(falling, Select(lands, zero, after), vy);
             y = Select(lands, landing, y);
-            jumping = Select(lands, Splat(0), jumping);
+            jumping = Select(lands, none, jumping);
             Store(&p.x[i], x);
             Store(&p.y[i], y);
             Store(&p.vy[i], vy);
@@ -128,28 +143,28 @@ struct Lanes {
             const Floats cx = x + Select(dir < zero, left, right);
             const Floats cy = y + offsetY;
             Floats nearest = farthest;
-            for (std::uint32_t o = 0; o < t.obstacleCount; ++o) {
-                const StageBox& box = t.obstacles[o].box;
-                const Floats gx = Abs(cx - Splat(box.cx)) - Splat(box.hx);
-                const Floats gy = Abs(cy - Splat(box.cy)) - Splat(box.hy);
+            for (std::uint32_t o = 0; o < obstacleCount; ++o) {
+                const StageBox& box = obstacles[o].box;
+                const Floats gx = Abs(cx - box.cx) - box.hx;
+                const Floats gy = Abs(cy - box.cy) - box.hy;
                 const Floats gap = Select(gx < gy, gy, gx);
                 nearest = Select(gap < nearest, gap, nearest);
             }
-            const Ints died = real & (nearest < zero);
-            anyDied |= died;
+            const Ints dead = inUse & (nearest < zero);
+            anyDied |= dead;
             const Floats minGap = Load<Floats>(&p.minGap[i]);
             Store(&p.minGap[i], Select(nearest < minGap, nearest, minGap));
             // The pickups touched, a bit each in the order of the tick's list.
-            Ints hits = Splat(0);
-            for (std::uint32_t j = 0; j < pickups; ++j) {
-                const StageBox& box = t.pickups[j].box;
-                const Ints hit = (Abs(cx - Splat(box.cx)) < Splat(box.hx)) & (Abs(cy - Splat(box.cy)) < Splat(box.hy));
-                hits |= hit & Splat(static_cast<std::int32_t>(1u << j));
+            Ints hits = none;
+            for (std::uint32_t j = 0; j < pickupCount; ++j) {
+                const StageBox& box = pickups[j].box;
+                const Ints hit = (Abs(cx - box.cx) < box.hx) & (Abs(cy - box.cy) < box.hy);
+                hits |= hit & static_cast<std::int32_t>(1u << j);
             }
-            hits &= real & ~died;
+            hits &= inUse & ~dead;
             anyHit |= hits;
             Store(&p.hits[i], hits);
-            Store(&p.flags[i], died & Splat(static_cast<std::int32_t>(Died)));
+            Store(&p.flags[i], dead & died);
             Store(&p.cx[i], cx);
             Store(&p.cy[i], cy);
         }
