@@ -128,6 +128,36 @@ AutoplayPlanner::AutoplayPlanner() {
         }
         schedule.start[Horizon + 1] = static_cast<std::uint32_t>(schedule.presses.size());
     }
+    // Where each three-press plan is parked: its shorter plan's path after the tick before its
+    // last press, one slot per shorter plan and tick.
+    _parkStart.assign(Horizon + 2, 0);
+    _unparkStart.assign(Horizon + 2, 0);
+    _parkedSlot.assign(_plans.size(), 0);
+    for (int k = 1; k <= Horizon; ++k) {
+        _parkStart[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(_parks.size());
+        _unparkStart[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(_unparks.size());
+        for (std::size_t i = _simplePlans; i < _plans.size(); ++i) {
+            const Plan& plan = _plans[i];
+            const int last = plan.presses[static_cast<std::size_t>(plan.count - 1)].at;
+            if (last + 1 == k) _unparks.push_back(static_cast<std::uint16_t>(i));
+            if (last != k) continue;
+            const auto shorter = static_cast<std::uint16_t>(_beginsAs[i]);
+            auto same = std::find_if(_parks.begin() + _parkStart[static_cast<std::size_t>(k)], _parks.end(),
+                                     [&](const ParkAt& park) { return park.plan == shorter; });
+            if (same == _parks.end()) {
+                _parks.push_back({shorter, static_cast<std::uint16_t>(_parks.size())});
+                same = _parks.end() - 1;
+            }
+            _parkedSlot[i] = same->slot;
+        }
+    }
+    _parkStart[Horizon + 1] = static_cast<std::uint32_t>(_parks.size());
+    _unparkStart[Horizon + 1] = static_cast<std::uint32_t>(_unparks.size());
+    _parked.resize(_parks.size());
+    _parkedPath.resize(_parks.size());
+    _parkedAs.resize(_parks.size());
+    _takenUpOn.resize(_parks.size());
+
     _pathOf.assign(_plans.size(), 0);
     _nextRider.assign(_plans.size(), NoRider);
     _previousRider.assign(_plans.size(), NoRider);
@@ -432,6 +462,14 @@ double AutoplayPlanner::Ceiling(std::size_t path, int k) {
     return p.reward[path] - crowding + p.within[path] * WorthAt[static_cast<std::size_t>(k + 1)];
 }
 
+bool AutoplayPlanner::BarCanPrune() const {
+    // A path still alive keeps its ceiling above any death's score: the most it gives up is
+    // the crowding of a gap shrunk to nothing and its presses. While every plan scored so far
+    // died, no ceiling can fall below the best, and none need be worked out.
+    static_assert(-(ComfortGap * 3.0) - 3 * PressCost > LivingScore);
+    return _stopHopeless && _best > LivingScore;
+}
+
 bool AutoplayPlanner::Hopeless(double ceiling, int presses) const {
     return _stopHopeless && ceiling - PressCost * presses < _best - HopelessMargin;
 }
@@ -574,7 +612,7 @@ bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::
     if (_pressStamp[path] != _pressTick) {
         _pressStamp[path] = _pressTick;
         _pressedPath[path] = {-2, -2};
-        _pressCeiling[path] = _stopHopeless ? Ceiling(path, k - 1) : 0.0;
+        _pressCeiling[path] = BarCanPrune() ? Ceiling(path, k - 1) : std::numeric_limits<double>::infinity();
     }
     const int presses = _plans[press.plan].count;
     if (Hopeless(_pressCeiling[path], presses)) {
@@ -647,6 +685,7 @@ void AutoplayPlanner::TakePickups(int k) {
 }
 
 bool AutoplayPlanner::GiveUpHopeless(int k) {
+    if (!BarCanPrune()) return false;
     AutoplayPaths& p = _paths;
     bool any = false;
     for (std::size_t i = 0; i < p.count; ++i) {
@@ -685,6 +724,84 @@ void AutoplayPlanner::Sweep(int k) {
     p.count = kept;
 }
 
+// After tick k of the walk of the shorter plans: the paths that three-press plans begin on,
+// kept for them where the walk has them now, before their last press.
+void AutoplayPlanner::Park(int k) {
+    const AutoplayPaths& p = _paths;
+    const auto tick = static_cast<std::size_t>(k);
+    const std::uint32_t first = _parkStart[tick];
+    for (std::uint32_t s = first; s < _parkStart[tick + 1]; ++s) {
+        const ParkAt& park = _parks[s];
+        if (!_walking[park.plan]) continue;  // dead: so are the plans parked on it
+        const std::size_t path = _indexOf[_pathOf[park.plan]];
+        // Shorter plans on one path (a press that changed nothing) park theirs in one slot, so
+        // that those pressing alike are taken up on one path, as they would have gone on.
+        _parkedPath[park.slot] = static_cast<std::uint16_t>(path);
+        _parkedAs[park.slot] = park.slot;
+        for (std::uint32_t earlier = first; earlier < s; ++earlier) {
+            const ParkAt& other = _parks[earlier];
+            if (_walking[other.plan] && _parkedPath[other.slot] == path) {
+                _parkedAs[park.slot] = _parkedAs[other.slot];
+                break;
+            }
+        }
+        if (_parkedAs[park.slot] != park.slot) continue;
+        _takenUpOn[park.slot] = {-2, -2};
+        Parked& parked = _parked[park.slot];
+        parked.body = PathBody(path);
+        parked.minGap = p.minGap[path];
+        parked.taken = p.taken[path];
+        parked.outOfReach = p.outOfReach[path];
+        parked.reward = p.reward[path];
+        parked.within = p.within[path];
+    }
+}
+
+// The three-press plans whose last press the step of tick k makes, each on a path of its own
+// from where it was parked. One whose last press changes nothing is its shorter plan from
+// there on, and every shorter plan died: it dies at the tick that one did (and leaves the walk
+// then, as it would have on that plan's path).
+bool AutoplayPlanner::Unpark(int k) {
+    AutoplayPaths& p = _paths;
+    const auto tick = static_cast<std::size_t>(k);
+    for (std::uint32_t u = _unparkStart[tick]; u < _unparkStart[tick + 1]; ++u) {
+        const std::uint16_t plan = _unparks[u];
+        if (!_walking[plan]) continue;
+        const Plan& presses = _plans[plan];
+        const std::uint16_t slot = _parkedAs[_parkedSlot[plan]];
+        const Action action = presses.presses[static_cast<std::size_t>(presses.count - 1)].action;
+        std::int32_t& onto = _takenUpOn[slot][action == Action::Jump ? 0 : 1];
+        if (onto == -2) {
+            const Parked& parked = _parked[slot];
+            Body plain = parked.body;
+            Step(plain, Action::None);
+            Body pressed = parked.body;
+            Step(pressed, action);
+            onto = -1;
+            if (!(pressed == plain)) {
+                const std::size_t path = NewPath(pressed);
+                p.minGap[path] = parked.minGap;
+                p.taken[path] = parked.taken;
+                p.outOfReach[path] = parked.outOfReach;
+                p.reward[path] = parked.reward;
+                p.within[path] = parked.within;
+                onto = static_cast<std::int32_t>(path);
+            }
+        }
+        if (onto < 0) {
+            const auto died = static_cast<std::size_t>(_deathTick[_beginsAs[plan]]);
+            _nextRider[plan] = _doomed[died];
+            _doomed[died] = static_cast<std::int16_t>(plan);
+            continue;
+        }
+        const auto path = static_cast<std::size_t>(onto);
+        ++p.plans[path];
+        p.fewest[path] = std::min(p.fewest[path], presses.count);
+        Link(plan, _idAt[path]);
+    }
+    return false;
+}
+
 // Walks the plans [from, to) together, a tick at a time over all their paths. A plan rides on
 // the path of the plans that pressed as it did so far; at a press that changes the motion it
 // goes on along a path of its own. Paths end when they die, when no plan on them can win any
@@ -695,12 +812,18 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         for (std::size_t i = from; i < to; ++i) Scored(i, PlainScore(start, _plans[i]));
         return;
     }
-    // The three-press plans are walked last: nothing is scored after them.
+    // The three-press plans are walked last: nothing is scored after them. Once the shorter
+    // plans were parked, each starts where its shorter plan was parked instead of from the start.
     const bool lastWalk = from >= _simplePlans;
+    const bool fromParked = lastWalk && _parking;
     AutoplayPaths& p = _paths;
     p.count = 0;
     _pathsMade = 0;
     const std::size_t root = NewPath(start);
+    if (fromParked) {
+        p.count = 0;
+        _doomed.fill(NoRider);
+    }
     for (std::size_t i = from; i < to; ++i) {
         // A plan that begins as one that died before its last press dies with it.
         const Plan& plan = _plans[i];
@@ -712,6 +835,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         }
         _walking[i] = 1;
         ++_walkingFirst[_firstOf[i]];
+        if (fromParked) continue;
         Link(i, _idAt[root]);
         ++p.plans[root];
         p.fewest[root] = std::min(p.fewest[root], plan.count);
@@ -720,10 +844,19 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
     for (int k = 1; k <= Horizon && walking() && !Decided(k - 1, lastWalk); ++k) {
         // Paths made by this tick's presses are stepped as they are made.
         const std::size_t made = p.count;
-        const bool emptied = Press(k, from, to);
-        bool done = StepAndMeet(k, made) || emptied;
+        const bool emptied = fromParked ? Unpark(k) : Press(k, from, to);
+        bool done = (p.count != 0 && StepAndMeet(k, made)) || emptied;
         if (_stopHopeless && k % StrikeEvery == 0) done |= GiveUpHopeless(k);
         if (done) Sweep(k);
+        if (_parking && !lastWalk) Park(k);
+        if (fromParked) {
+            std::int16_t& doomed = _doomed[static_cast<std::size_t>(k)];
+            for (std::int16_t plan = doomed; plan != NoRider; plan = _nextRider[plan]) {
+                _deathTick[plan] = k;
+                Leave(plan, DeathAt(k));
+            }
+            doomed = NoRider;
+        }
     }
     // Every press of a plan comes well inside the look-ahead, so a plan that lives made all.
     // Once the choice is made whatever the plans left come to (they all begin with its first
@@ -741,11 +874,17 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
     }
 }
 
-const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start, std::size_t from, std::size_t to) {
+const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start) {
     _best = -std::numeric_limits<double>::max();
     _leader = 0;
     std::fill(_deathTick.begin(), _deathTick.end(), 0);
-    WalkPlans(start, from, to, false);
+    // The walks Choose makes, nothing given up: the three-press plans from where the walk of
+    // the shorter ones parked them, when those all died.
+    _parking = _pickupsFit;
+    WalkPlans(start, 0, _simplePlans, false);
+    _parking = _parking && !(_best > LivingScore);
+    WalkPlans(start, _simplePlans, _plans.size(), false);
+    _parking = false;
     return _scores;
 }
 
@@ -755,14 +894,19 @@ Action AutoplayPlanner::Choose(const Body& start) {
     _best = -std::numeric_limits<double>::max();
     Scored(0, _pickupsFit ? NoPressScore(start) : PlainScore(start, _plans[0]));
     _decision.reset();
+    // With the plan of no press dead, the three-press plans may be needed: the walk of the
+    // shorter ones parks them on its way.
+    _parking = _pickupsFit && !(_best > LivingScore);
     WalkPlans(start, 1, _simplePlans, true);
-    if (_decision) return *_decision;
+    if (_decision) {
+        _parking = false;
+        return *_decision;
+    }
     // The leader is the first plan of those with the best score, as PlainChoose takes it; the
     // three-press plans only when no shorter plan lives.
-    if (!(_best > LivingScore)) {
-        WalkPlans(start, _simplePlans, _plans.size(), true);
-        if (_decision) return *_decision;
-    }
+    if (!(_best > LivingScore)) WalkPlans(start, _simplePlans, _plans.size(), true);
+    _parking = false;
+    if (_decision) return *_decision;
     return _plans[_leader].First();
 }
 

@@ -12,7 +12,10 @@
 // tick of the look-ahead. The plan of no press is scored first; a path is given up as soon as
 // the most it could still score (what it has, plus every pickup still in reach, less the room
 // it has already given up and its presses) falls below the best score found, since no plan on
-// it can win. And the walk ends as soon as the choice is made whatever the plans still walked
+// it can win (while every plan scored so far died, none can fall below, and no ceiling is
+// worked out). The three-press plans are walked only when every shorter plan died, and each
+// starts where the walk of the shorter plans had the plan it begins as, the tick before its
+// last press: only its own last stretch is walked again. And the walk ends as soon as the choice is made whatever the plans still walked
 // come to: when they all begin with the same press as the plan that leads, or, in the last
 // walk, as every plan that ended has died and they have not.
 // Every plan that may win gets exactly the score that running it alone gives (PlainScore), so
@@ -105,10 +108,10 @@ public:
     std::size_t SimplePlans() const { return _simplePlans; }
     // The same choice, made plan by plan, each run alone from the start.
     Action PlainChoose(const Body& start) const;
-    // One plan's score, run alone; and every plan's score from the walk, without stopping
-    // hopeless paths, for the plans [from, to) (the others are left as they were).
+    // One plan's score, run alone; and every plan's score from the walks Choose makes, without
+    // giving up hopeless paths or stopping once the choice is made.
     double PlainScore(const Body& start, const Plan& plan) const;
-    const std::vector<double>& WalkScores(const Body& start, std::size_t from, std::size_t to);
+    const std::vector<double>& WalkScores(const Body& start);
 
 private:
     // One path run alone: the plan of no press, which sets the bar before the walk.
@@ -148,6 +151,10 @@ private:
     void TakePickups(int k);
     bool GiveUpHopeless(int k);
     void Sweep(int k);
+    // The walk of the shorter plans parking the three-press plans after tick k, and the walk
+    // of those taking them up again at the tick of their last press (never emptying a path).
+    void Park(int k);
+    bool Unpark(int k);
     // A plan's score, and the best so far and its leader with it; a plan leaving the walk
     // with its score (Lost: given up); and whether, after tick k, the choice is made whatever
     // the plans still walked come to.
@@ -166,6 +173,8 @@ private:
     // Counts the pickups this path has not taken and can still run to; strikes off the rest.
     double Ceiling(std::size_t path, int k);
     bool Hopeless(double ceiling, int presses) const;
+    // Whether the best score so far could make a path alive hopeless at all.
+    bool BarCanPrune() const;
 
     Motion _motion;
     std::vector<Mover> _movers;
@@ -230,6 +239,36 @@ private:
     std::vector<double> _pressCeiling;
     std::vector<std::uint32_t> _pressStamp;
     std::uint32_t _pressTick = 0;
+
+    // Per three-press plan, where the walk of the shorter plans had it after the tick before
+    // its last press: kept in a slot per shorter plan and tick (the plans that differ only in
+    // their last press share one). _parks lists the slots to fill after each tick, and
+    // _unparks the plans to take up at each tick, both by tick as a schedule is.
+    struct Parked {
+        Body body;
+        float minGap = 0;
+        std::uint64_t taken = 0, outOfReach = 0;
+        double reward = 0, within = 0;
+    };
+    struct ParkAt {
+        std::uint16_t plan;  // the shorter plan
+        std::uint16_t slot;
+    };
+    std::vector<Parked> _parked;
+    std::vector<ParkAt> _parks;
+    std::vector<std::uint32_t> _parkStart;
+    std::vector<std::uint16_t> _unparks;
+    std::vector<std::uint32_t> _unparkStart;
+    std::vector<std::uint16_t> _parkedSlot;
+    // Per slot, as it was filled: the path it was parked from, the slot that holds it (one of
+    // the same tick parked from the same path), and the path its plans pressing each way were
+    // taken up on (as _pressedPath).
+    std::vector<std::uint16_t> _parkedPath, _parkedAs;
+    std::vector<std::array<std::int32_t, 2>> _takenUpOn;
+    bool _parking = false;  // this decision's walk of the shorter plans parks the others
+    // Per tick, the plans taken up without a path of their own that die then (linked by
+    // _nextRider, as they ride nothing).
+    std::array<std::int16_t, Horizon + 2> _doomed{};
 
     std::vector<double> _scores;
     bool _stopHopeless = false;

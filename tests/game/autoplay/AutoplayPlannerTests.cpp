@@ -87,7 +87,7 @@ TEST(AutoplayPlannerTest, TheWalkChoosesWhatScoringEveryPlanAloneChooses) {
         ASSERT_EQ(fast, planner.PlainChoose(start));
         ++chosen[static_cast<std::size_t>(fast)];
 
-        const std::vector<double>& walked = planner.WalkScores(start, 0, planner.Plans().size());
+        const std::vector<double>& walked = planner.WalkScores(start);
         bool anyLives = false;
         for (std::size_t i = 0; i < planner.Plans().size(); ++i) {
             const double alone = planner.PlainScore(start, planner.Plans()[i]);
@@ -101,6 +101,42 @@ TEST(AutoplayPlannerTest, TheWalkChoosesWhatScoringEveryPlanAloneChooses) {
     EXPECT_GT(chosen[1], 0);
     EXPECT_GT(chosen[2], 0);
     EXPECT_GT(allSimplePlansDie, 0);
+}
+
+// Lost moments just after a take-off, where every plan of one or two presses dies: the
+// three-press plans decide, and many share a beginning whose presses changed nothing (jumps
+// pressed in the air), which their walk must take up as one path.
+TEST(AutoplayPlannerTest, LostInTheAirTheWalkChoosesWhatScoringEveryPlanAloneChooses) {
+    Planner planner;
+    const Planner::Motion motion = GameMotion();
+    Dice dice{1225};
+    int lost = 0;
+    for (int moment = 0; moment < 300; ++moment) {
+        SCOPED_TRACE(moment);
+        std::vector<Planner::Mover> movers = Movers(dice);
+        for (int more = dice.Below(8); more > 0; --more) {
+            std::vector<Planner::Mover> extra = Movers(dice);
+            for (Planner::Mover& m : extra) m.obstacle = m.obstacle || dice.Below(2) == 0;
+            movers.insert(movers.end(), extra.begin(), extra.end());
+        }
+        planner.Set(motion, movers);
+        Planner::Body start = Start(dice, motion);
+        // Just taken off: in the air for the next 40 ticks and more.
+        start.jumping = true;
+        start.y = Ground + dice.Uniform(0.0f, 0.3f);
+        start.vy = motion.jumpSpeed;
+        start.waitTicks = motion.heldTicks - dice.Below(3);
+        bool anyLives = false;
+        for (std::size_t i = 0; i < planner.SimplePlans(); ++i)
+            anyLives |= planner.PlainScore(start, planner.Plans()[i]) > -500.0;
+        if (anyLives) continue;
+        ++lost;
+        ASSERT_EQ(planner.Choose(start), planner.PlainChoose(start));
+        const std::vector<double>& walked = planner.WalkScores(start);
+        for (std::size_t i = planner.SimplePlans(); i < planner.Plans().size(); ++i)
+            ASSERT_EQ(walked[i], planner.PlainScore(start, planner.Plans()[i])) << "plan " << i;
+    }
+    EXPECT_GT(lost, 40);
 }
 
 }  // namespace
