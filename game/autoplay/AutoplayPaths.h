@@ -21,10 +21,12 @@ struct AutoplayPaths {
     alignas(32) Field<float> x{}, y{}, vy{}, dir{}, landing{};
     alignas(32) Field<std::int32_t> jumping{}, waitTicks{};
     alignas(32) Field<std::uint32_t> inWall{};
-    // What the path has met: the room kept, the pickups taken and those it can no longer meet,
-    // their rewards, and the rewards of the pickups still to meet.
+    // What the path has met: the room kept, the pickups taken (a bit each, the first 32 apart
+    // so that a tick can leave out those taken, several paths to an instruction) and those it
+    // can no longer meet, their rewards, and the rewards of the pickups still to meet.
     alignas(32) Field<float> minGap{};
-    Field<std::uint64_t> taken{}, outOfReach{};
+    alignas(32) Field<std::uint32_t> takenLow{}, takenHigh{};
+    Field<std::uint64_t> outOfReach{};
     Field<double> reward{}, within{};
     // How many plans ride on the path, and the fewest presses any of them has (a plan leaving
     // does not raise it: it only ever bounds the presses from below).
@@ -35,11 +37,18 @@ struct AutoplayPaths {
 
     std::size_t count = 0;
 
+    std::uint64_t Taken(std::size_t i) const { return std::uint64_t{takenHigh[i]} << 32 | takenLow[i]; }
+    void SetTaken(std::size_t i, std::uint64_t bits) {
+        takenLow[i] = static_cast<std::uint32_t>(bits);
+        takenHigh[i] = static_cast<std::uint32_t>(bits >> 32);
+    }
+
     // Copies every field that lasts from tick to tick (not the working rows).
     void Copy(std::size_t from, std::size_t to) {
         x[to] = x[from], y[to] = y[from], vy[to] = vy[from], dir[to] = dir[from], landing[to] = landing[from];
         jumping[to] = jumping[from], waitTicks[to] = waitTicks[from], inWall[to] = inWall[from];
-        minGap[to] = minGap[from], taken[to] = taken[from], outOfReach[to] = outOfReach[from];
+        minGap[to] = minGap[from], takenLow[to] = takenLow[from], takenHigh[to] = takenHigh[from];
+        outOfReach[to] = outOfReach[from];
         reward[to] = reward[from], within[to] = within[from];
         plans[to] = plans[from], fewest[to] = fewest[from];
     }

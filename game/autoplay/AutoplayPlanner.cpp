@@ -447,7 +447,7 @@ double AutoplayPlanner::Ceiling(std::size_t path, int k) {
         const float cx = p.x[path] + _offsetX[p.dir[path] < 0.0f ? 0 : 1];
         const float travelled = _reachPerTick * static_cast<float>(k);
         const auto row = static_cast<std::size_t>(k);
-        for (std::uint64_t left = _allPickups & ~(p.taken[path] | p.outOfReach[path]); left != 0; left &= left - 1) {
+        for (std::uint64_t left = _allPickups & ~(p.Taken(path) | p.outOfReach[path]); left != 0; left &= left - 1) {
             const auto bit = static_cast<std::size_t>(std::countr_zero(left));
             const float* reach = &_pickupReach[bit * 2 * (Horizon + 2)];
             if (cx <= reach[row] + travelled || cx >= reach[Horizon + 2 + row] - travelled) {
@@ -516,7 +516,7 @@ std::size_t AutoplayPlanner::NewPath(const Body& body) {
     Identify(i);
     SetPathBody(i, body);
     p.minGap[i] = std::numeric_limits<float>::max();
-    p.taken[i] = 0;
+    p.SetTaken(i, 0);
     p.outOfReach[i] = 0;
     p.reward[i] = 0;
     p.within[i] = _allRewards;
@@ -670,9 +670,9 @@ void AutoplayPlanner::TakePickups(int k) {
     const TickBox* const pickups = _pickups.data() + _pickupStart[tick];
     const std::uint32_t count = _pickupStart[tick + 1] - _pickupStart[tick];
     const auto take = [&](std::size_t i, const TickBox& pickup) {
-        if ((p.taken[i] & pickup.bit) != 0) return;
+        if ((p.Taken(i) & pickup.bit) != 0) return;
         if ((p.outOfReach[i] & pickup.bit) == 0) p.within[i] -= pickup.reward;
-        p.taken[i] |= pickup.bit;
+        p.SetTaken(i, p.Taken(i) | pickup.bit);
         p.reward[i] += pickup.reward * WorthAt[tick];
     };
     for (std::size_t i = 0; i < p.count; ++i) {
@@ -750,7 +750,7 @@ void AutoplayPlanner::Park(int k) {
         Parked& parked = _parked[park.slot];
         parked.body = PathBody(path);
         parked.minGap = p.minGap[path];
-        parked.taken = p.taken[path];
+        parked.taken = p.Taken(path);
         parked.outOfReach = p.outOfReach[path];
         parked.reward = p.reward[path];
         parked.within = p.within[path];
@@ -781,7 +781,7 @@ bool AutoplayPlanner::Unpark(int k) {
             if (!(pressed == plain)) {
                 const std::size_t path = NewPath(pressed);
                 p.minGap[path] = parked.minGap;
-                p.taken[path] = parked.taken;
+                p.SetTaken(path, parked.taken);
                 p.outOfReach[path] = parked.outOfReach;
                 p.reward[path] = parked.reward;
                 p.within[path] = parked.within;
