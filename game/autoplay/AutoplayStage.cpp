@@ -109,28 +109,30 @@ void AutoplayStage::TrackSpawned(std::int64_t now) {
     if (!system || !system->spawnedElementsContainer) return;
     for (engine::SceneObject* child : system->spawnedElementsContainer->Children()) {
         if (child->IsDestroyed()) continue;
+        // One already tracked only moves on (the dead were let go above, so a tracked object is
+        // this one and no other): its tags and components are read once, when first seen.
+        auto it = std::find_if(tracked.begin(), tracked.end(), [&](const Tracked& t) { return t.object == child; });
+        if (it != tracked.end()) {
+            const float x = child->GetTransform().Position().x;
+            if (x != it->lastX) it->slidePerTick = x - it->lastX;
+            it->lastX = x;
+            continue;
+        }
         const bool obstacle = child->CompareTag(ObstacleTag);
         if (!obstacle && !child->CompareTag(CollectibleTag)) continue;
         auto* childCollider = child->GetComponent<engine::Collider2D>();
         if (!childCollider) continue;
-        const float x = child->GetTransform().Position().x;
-        auto it = std::find_if(tracked.begin(), tracked.end(),
-                               [&](const Tracked& t) { return t.collider.Get() == childCollider; });
-        if (it == tracked.end()) {
-            Tracked seen;
-            seen.collider = engine::WeakRef<engine::Collider2D>(childCollider);
-            seen.firstSeenTick = now;
-            seen.lastX = x;
-            seen.obstacle = obstacle;
-            seen.collectible = child->GetComponent<ICollectible>();
-            seen.spawner = child->GetComponent<LateralSpawner>();
-            seen.body = child->GetComponent<engine::Body2D>();
-            seen.lateral = child->GetComponent<LateralMovement>();
-            tracked.push_back(seen);
-            continue;
-        }
-        if (x != it->lastX) it->slidePerTick = x - it->lastX;
-        it->lastX = x;
+        Tracked seen;
+        seen.collider = engine::WeakRef<engine::Collider2D>(childCollider);
+        seen.object = child;
+        seen.firstSeenTick = now;
+        seen.lastX = child->GetTransform().Position().x;
+        seen.obstacle = obstacle;
+        seen.collectible = child->GetComponent<ICollectible>();
+        seen.spawner = child->GetComponent<LateralSpawner>();
+        seen.body = child->GetComponent<engine::Body2D>();
+        seen.lateral = child->GetComponent<LateralMovement>();
+        tracked.push_back(seen);
     }
 }
 

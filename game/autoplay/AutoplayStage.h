@@ -17,6 +17,7 @@ class Body2D;
 class Button;
 class Collider2D;
 class Scene;
+class SceneObject;
 }  // namespace engine
 
 namespace murk {
@@ -52,6 +53,7 @@ struct AutoplayStage {
     // are found once, when it is first seen.
     struct Tracked {
         engine::WeakRef<engine::Collider2D> collider;
+        const engine::SceneObject* object = nullptr;  // the collider's, alive while it is
         std::int64_t firstSeenTick = 0;
         float lastX = 0;
         float slidePerTick = 0;  // how fast its side entry slides, as seen
