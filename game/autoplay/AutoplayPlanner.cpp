@@ -47,8 +47,9 @@ constexpr double LivingScore = DeathScore / 2;
 // rewards in another order may differ in their last bits, and a plan that can tie must go on.
 constexpr double HopelessMargin = 1e-6;
 constexpr double PressCost = 0.02;
-// How often a path looks for pickups gone out of its reach, in ticks.
+// How often a path looks for pickups gone out of its reach, in ticks; the ticks it looks at.
 constexpr int StrikeEvery = 8;
+constexpr std::size_t ReachRows = Horizon / StrikeEvery + 1;
 constexpr double Lost = -std::numeric_limits<double>::infinity();
 
 // What a pickup met at tick k is worth, per unit of its reward: the sooner the better. Worked
@@ -154,7 +155,8 @@ AutoplayPlanner::AutoplayPlanner() {
     _parkStart[Horizon + 1] = static_cast<std::uint32_t>(_parks.size());
     _unparkStart[Horizon + 1] = static_cast<std::uint32_t>(_unparks.size());
     _parked.resize(_parks.size());
-    _parkedPath.resize(_parks.size());
+    _parkStamp.assign(AutoplayPaths::Capacity, 0);
+    _parkedFrom.assign(AutoplayPaths::Capacity, 0);
     _parkedAs.resize(_parks.size());
     _takenUpOn.resize(_parks.size());
 
@@ -334,39 +336,46 @@ void AutoplayPlanner::PrepareTicks() {
         self.MeetWalls(b);
         self.SetPathBody(path, b);
     };
-    _obstacleStart.assign(Horizon + 2, 0);
-    _pickupStart.assign(Horizon + 2, 0);
-    std::uint32_t pickups = 0;
-    for (const Mover& m : _movers)
-        if (!m.obstacle) ++pickups;
-    _pickupsFit = pickups <= 64;
-    // Counted per tick first, then filled mover by mover (each mover's track read straight
-    // through), each tick's list in the movers' order.
-    for (const Mover& m : _movers) {
-        std::vector<std::uint32_t>& start = m.obstacle ? _obstacleStart : _pickupStart;
-        for (std::size_t k = 0; k <= Horizon; ++k) start[k + 1] += m.live[k] ? 1u : 0u;
-    }
-    for (std::size_t k = 0; k <= Horizon; ++k) {
-        _obstacleStart[k + 1] += _obstacleStart[k];
-        _pickupStart[k + 1] += _pickupStart[k];
-    }
-    if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
-    if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
-    _obstacleCursor.assign(_obstacleStart.begin(), _obstacleStart.end());
-    _pickupCursor.assign(_pickupStart.begin(), _pickupStart.end());
+    // Each mover's part of the tick lists, read off once: the box's place then comes from its
+    // track at each tick, in one pass over the ticks that fills every tick's lists in the
+    // movers' order.
+    _obstacleTracks.clear();
+    _pickupTracks.clear();
     const Vec2 half = _motion.shape.half;
     std::uint32_t bit = 0;
     for (const Mover& m : _movers) {
         const std::uint32_t pickup = m.obstacle ? 0 : bit++;
-        const std::uint64_t mask = !m.obstacle && pickup < 64 ? std::uint64_t{1} << pickup : 0;
-        const float hx = half.x + m.hx, hy = half.y + m.hy;
-        std::vector<TickBox>& list = m.obstacle ? _obstacles : _pickups;
-        std::vector<std::uint32_t>& cursor = m.obstacle ? _obstacleCursor : _pickupCursor;
-        for (std::size_t k = 0; k <= Horizon; ++k) {
-            if (!m.live[k]) continue;
-            list[cursor[k]++] = {{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}, mask, m.obstacle ? 0.0f : m.reward};
+        Track track{m.at.data(), m.live.data(), m.offX, m.offY, half.x + m.hx, half.y + m.hy, 0, 0.0f};
+        if (m.obstacle) {
+            _obstacleTracks.push_back(track);
+            continue;
         }
+        track.bit = pickup < 64 ? std::uint64_t{1} << pickup : 0;
+        track.reward = m.reward;
+        _pickupTracks.push_back(track);
     }
+    _pickupsFit = bit <= 64;
+    _obstacleStart.resize(Horizon + 2);
+    _pickupStart.resize(Horizon + 2);
+    const std::size_t most = (Horizon + 1) * std::max(_obstacleTracks.size(), _pickupTracks.size());
+    if (_obstacles.size() < most) _obstacles.resize(most);
+    if (_pickups.size() < most) _pickups.resize(most);
+    const auto fill = [](const std::vector<Track>& tracks, std::size_t k, TickBox* list, std::uint32_t n) {
+        for (const Track& t : tracks) {
+            if (!t.live[k]) continue;
+            list[n++] = {{t.at[k].x + t.offX, t.at[k].y + t.offY, t.hx, t.hy}, t.bit, t.reward};
+        }
+        return n;
+    };
+    std::uint32_t obstacles = 0, pickups = 0;
+    for (std::size_t k = 0; k <= Horizon; ++k) {
+        _obstacleStart[k] = obstacles;
+        _pickupStart[k] = pickups;
+        obstacles = fill(_obstacleTracks, k, _obstacles.data(), obstacles);
+        pickups = fill(_pickupTracks, k, _pickups.data(), pickups);
+    }
+    _obstacleStart[Horizon + 1] = obstacles;
+    _pickupStart[Horizon + 1] = pickups;
 
     _pickupMovers.clear();
     _pickupReach.clear();
@@ -381,21 +390,24 @@ void AutoplayPlanner::PrepareTicks() {
         if (m.obstacle) continue;
         _pickupMovers.push_back(static_cast<std::uint32_t>(&m - _movers.data()));
         const std::size_t base = _pickupReach.size();
-        _pickupReach.resize(base + 2 * (Horizon + 2), None);
+        _pickupReach.resize(base + 2 * ReachRows);
         float* low = &_pickupReach[base];
-        float* high = low + Horizon + 2;
+        float* high = low + ReachRows;
         const float room = m.hx + _motion.shape.half.x + slack;
-        low[Horizon] = None, high[Horizon] = -None;
-        low[Horizon + 1] = None, high[Horizon + 1] = -None;
-        for (int k = Horizon - 1; k >= 0; --k) {
-            const auto next = static_cast<std::size_t>(k + 1);
-            low[k] = low[k + 1];
-            high[k] = high[k + 1];
-            if (!m.live[next]) continue;
-            const float x = m.at[next].x + m.offX;
-            const float along = _reachPerTick * static_cast<float>(k + 1);
-            low[k] = std::min(low[k], x - along - room);
-            high[k] = std::max(high[k], x + along + room);
+        // Back from the end: once l is the first tick after a row's, the row has every later l.
+        float lowest = None, highest = -None;
+        for (int l = Horizon; l >= 1; --l) {
+            const auto at = static_cast<std::size_t>(l);
+            if (m.live[at]) {
+                const float x = m.at[at].x + m.offX;
+                const float along = _reachPerTick * static_cast<float>(l);
+                lowest = std::min(lowest, x - along - room);
+                highest = std::max(highest, x + along + room);
+            }
+            if ((l - 1) % StrikeEvery == 0) {
+                low[(l - 1) / StrikeEvery] = lowest;
+                high[(l - 1) / StrikeEvery] = highest;
+            }
         }
     }
     _allRewards = 0;
@@ -446,11 +458,11 @@ double AutoplayPlanner::Ceiling(std::size_t path, int k) {
     if (k % StrikeEvery == 0) {
         const float cx = p.x[path] + _offsetX[p.dir[path] < 0.0f ? 0 : 1];
         const float travelled = _reachPerTick * static_cast<float>(k);
-        const auto row = static_cast<std::size_t>(k);
+        const auto row = static_cast<std::size_t>(k / StrikeEvery);
         for (std::uint64_t left = _allPickups & ~(p.Taken(path) | p.outOfReach[path]); left != 0; left &= left - 1) {
             const auto bit = static_cast<std::size_t>(std::countr_zero(left));
-            const float* reach = &_pickupReach[bit * 2 * (Horizon + 2)];
-            if (cx <= reach[row] + travelled || cx >= reach[Horizon + 2 + row] - travelled) {
+            const float* reach = &_pickupReach[bit * 2 * ReachRows];
+            if (cx <= reach[row] + travelled || cx >= reach[ReachRows + row] - travelled) {
                 p.outOfReach[path] |= std::uint64_t{1} << bit;
                 p.within[path] -= _movers[_pickupMovers[bit]].reward;
             }
@@ -729,23 +741,20 @@ void AutoplayPlanner::Sweep(int k) {
 void AutoplayPlanner::Park(int k) {
     const AutoplayPaths& p = _paths;
     const auto tick = static_cast<std::size_t>(k);
-    const std::uint32_t first = _parkStart[tick];
-    for (std::uint32_t s = first; s < _parkStart[tick + 1]; ++s) {
+    ++_parkTick;  // a path stamped with it has been parked from at this tick
+    for (std::uint32_t s = _parkStart[tick]; s < _parkStart[tick + 1]; ++s) {
         const ParkAt& park = _parks[s];
         if (!_walking[park.plan]) continue;  // dead: so are the plans parked on it
         const std::size_t path = _indexOf[_pathOf[park.plan]];
         // Shorter plans on one path (a press that changed nothing) park theirs in one slot, so
         // that those pressing alike are taken up on one path, as they would have gone on.
-        _parkedPath[park.slot] = static_cast<std::uint16_t>(path);
-        _parkedAs[park.slot] = park.slot;
-        for (std::uint32_t earlier = first; earlier < s; ++earlier) {
-            const ParkAt& other = _parks[earlier];
-            if (_walking[other.plan] && _parkedPath[other.slot] == path) {
-                _parkedAs[park.slot] = _parkedAs[other.slot];
-                break;
-            }
+        if (_parkStamp[path] == _parkTick) {
+            _parkedAs[park.slot] = _parkedAs[_parkedFrom[path]];
+            continue;
         }
-        if (_parkedAs[park.slot] != park.slot) continue;
+        _parkStamp[path] = _parkTick;
+        _parkedFrom[path] = park.slot;
+        _parkedAs[park.slot] = park.slot;
         _takenUpOn[park.slot] = {-2, -2};
         Parked& parked = _parked[park.slot];
         parked.body = PathBody(path);

@@ -192,13 +192,23 @@ private:
     std::vector<std::uint32_t> _obstacleStart;
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
-    std::vector<std::uint32_t> _obstacleCursor, _pickupCursor;  // filling the lists
-    bool _pickupsFit = true;                                    // at most 64 pickups: one bit each
-    std::uint64_t _allPickups = 0;                              // one bit per pickup
-    std::vector<std::uint32_t> _pickupMovers;                   // per pickup bit, its mover
-    double _allRewards = 0;                                     // the rewards of every pickup
-    // Per pickup bit, two rows of Horizon + 2: for each tick k, the lowest and the highest
-    // x that the character's box can still meet it from, less and plus reach * k.
+    // A mover as the lists take it: its track, its box's offset and half sizes (summed with
+    // the character's), and its pickup bit and reward.
+    struct Track {
+        const engine::Vec2* at;
+        const bool* live;
+        float offX, offY, hx, hy;
+        std::uint64_t bit;
+        float reward;
+    };
+    std::vector<Track> _obstacleTracks, _pickupTracks;
+    bool _pickupsFit = true;                   // at most 64 pickups: one bit each
+    std::uint64_t _allPickups = 0;             // one bit per pickup
+    std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
+    double _allRewards = 0;                    // the rewards of every pickup
+    // Per pickup bit, two rows with one entry for each tick k at which paths look for pickups
+    // gone out of reach (every StrikeEvery): the lowest and the highest x that the character's
+    // box can still meet it from, less and plus reach * k.
     std::vector<float> _pickupReach;
     std::size_t _wallCount = 0;  // the walls the motion tracks contact with
     // While the box's centre is strictly between these and it touched no wall the tick before,
@@ -260,11 +270,14 @@ private:
     std::vector<std::uint16_t> _unparks;
     std::vector<std::uint32_t> _unparkStart;
     std::vector<std::uint16_t> _parkedSlot;
-    // Per slot, as it was filled: the path it was parked from, the slot that holds it (one of
-    // the same tick parked from the same path), and the path its plans pressing each way were
-    // taken up on (as _pressedPath).
-    std::vector<std::uint16_t> _parkedPath, _parkedAs;
+    // Per slot, as it was filled: the slot that holds it (the first of its tick parked from the
+    // same path), and the path its plans pressing each way were taken up on (as _pressedPath).
+    // Per path, the slot first parked from it, good while its stamp is the tick's.
+    std::vector<std::uint16_t> _parkedAs;
     std::vector<std::array<std::int32_t, 2>> _takenUpOn;
+    std::vector<std::uint16_t> _parkedFrom;
+    std::vector<std::uint32_t> _parkStamp;
+    std::uint32_t _parkTick = 0;
     bool _parking = false;  // this decision's walk of the shorter plans parks the others
     // Per tick, the plans taken up without a path of their own that die then (linked by
     // _nextRider, as they ride nothing).
