@@ -711,29 +711,29 @@ bool AutoplayPlanner::GiveUpHopeless(int k) {
 }
 
 // After tick k: the plans on paths that died or were given up get their scores and leave the
-// walk, and the paths that carry no plan any more are taken out, the others moved up.
+// walk, and the paths that carry no plan any more are taken out.
 void AutoplayPlanner::Sweep(int k) {
     AutoplayPaths& p = _paths;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < p.count; ++i) {
-        const std::uint16_t id = _idAt[i];
-        if (p.flags[i] != 0 || p.plans[i] == 0) {
-            // The path goes, and its plans with it (an empty one has none).
-            const bool died = (p.flags[i] & Died) != 0;
-            for (std::int16_t plan = _firstRider[id]; plan != NoRider; plan = _nextRider[plan]) {
-                if (died) _deathTick[plan] = k;
-                Leave(plan, died ? DeathAt(k) : Lost);
-            }
+    // A path that goes takes the last path in its place: the paths are independent of one
+    // another, so their order matters to nothing, and one path moves for each that goes.
+    for (std::size_t i = 0; i < p.count;) {
+        if (p.flags[i] == 0 && p.plans[i] != 0) {
+            ++i;
             continue;
         }
-        if (kept != i) {
-            p.Copy(i, kept);
-            _idAt[kept] = id;
-            _indexOf[id] = static_cast<std::uint16_t>(kept);
+        // The path goes, and its plans with it (an empty one has none).
+        const bool died = (p.flags[i] & Died) != 0;
+        for (std::int16_t plan = _firstRider[_idAt[i]]; plan != NoRider; plan = _nextRider[plan]) {
+            if (died) _deathTick[plan] = k;
+            Leave(plan, died ? DeathAt(k) : Lost);
         }
-        ++kept;
+        const std::size_t last = --p.count;
+        if (last == i) break;
+        p.Copy(last, i);
+        p.flags[i] = p.flags[last];
+        _idAt[i] = _idAt[last];
+        _indexOf[_idAt[i]] = static_cast<std::uint16_t>(i);
     }
-    p.count = kept;
 }
 
 // After tick k of the walk of the shorter plans: the paths that three-press plans begin on,
@@ -974,7 +974,9 @@ AutoplayPlanner::Body AutoplayPlanner::Prepare(AutoplayStage& stage, std::int64_
 // velocity; one still entering from a side slides on to its stop, holds, and then goes its
 // way at its movement's speed.
 void AutoplayPlanner::Foresee(AutoplayStage& stage, std::int64_t now) {
-    _movers.clear();
+    // The movers of the tick before are written over: every field is set below, and a mover's
+    // tracks are a kilobyte each, not worth clearing first.
+    std::size_t count = 0;
     const float dt = _motion.dt;
     const std::int64_t slideTicks = TicksFor(LateralSpawner::SPAWN_TIME);
     const std::int64_t releaseAge = slideTicks + TicksFor(LateralSpawner::SPAWN_PAUSE);
@@ -983,13 +985,15 @@ void AutoplayPlanner::Foresee(AutoplayStage& stage, std::int64_t now) {
         if (!collider) continue;
         engine::SceneObject& object = collider->Object();
         if (!object.ActiveInHierarchy()) continue;
-        Mover& m = _movers.emplace_back();
+        if (!t.obstacle && !t.collectible) continue;
+        const bool inPlay = collider->Enabled();
+        if (!inPlay && !(t.spawner && t.spawner->IsSpawning()))
+            continue;  // collected, leaving, or still coming up out of the platform
+        if (count == _movers.size()) _movers.emplace_back();
+        Mover& m = _movers[count++];
         m.obstacle = t.obstacle;
+        m.reward = 0;
         if (!m.obstacle) {
-            if (!t.collectible) {
-                _movers.pop_back();
-                continue;
-            }
             const float weight = t.collectible->CollectibleType() == CollectibleType::HardCurrency ? 3.0f : 1.0f;
             m.reward = weight * static_cast<float>(std::max(1, t.collectible->Value()));
         }
@@ -1000,14 +1004,13 @@ void AutoplayPlanner::Foresee(AutoplayStage& stage, std::int64_t now) {
         m.offX = s.offset.x;
         m.offY = s.offset.y;
         const Vec2 p = object.GetTransform().Position().XY();
-        const bool inPlay = collider->Enabled();
         if (inPlay) {
             const Vec2 v = t.body ? t.body->Velocity() : Vec2{};
             for (int k = 0; k <= Horizon; ++k) {
                 m.at[static_cast<std::size_t>(k)] = p + v * (dt * static_cast<float>(k));
                 m.live[static_cast<std::size_t>(k)] = true;
             }
-        } else if (t.spawner && t.spawner->IsSpawning()) {
+        } else {
             const std::int64_t age = now - t.firstSeenTick;
             const float stopX = p.x + t.slidePerTick * static_cast<float>(std::max<std::int64_t>(0, slideTicks - age));
             const float speed = t.lateral ? std::fabs(t.lateral->movementSpeed) : 0.0f;
@@ -1023,10 +1026,9 @@ void AutoplayPlanner::Foresee(AutoplayStage& stage, std::int64_t now) {
                 m.at[static_cast<std::size_t>(k)] = {x, p.y};
                 m.live[static_cast<std::size_t>(k)] = a >= releaseAge - ReleaseLeadTicks;
             }
-        } else {
-            _movers.pop_back();  // collected, leaving, or still coming up out of the platform
         }
     }
+    _movers.resize(count);
 }
 
 }  // namespace murk

@@ -162,7 +162,7 @@ private:
     void Leave(std::size_t plan, double score);
     bool Decided(int k, bool lastWalk) const;
     std::size_t NewPath(const Body& body);
-    // Gives the path at this index a new name, which it keeps when the sweep moves it up.
+    // Gives the path at this index a new name, which it keeps when the sweep moves it.
     void Identify(std::size_t path);
     // A plan getting on and off the path of this name.
     void Link(std::size_t plan, std::uint16_t path);
@@ -227,7 +227,7 @@ private:
     };
     std::array<Schedule, 2> _schedules;
     // The walk: its paths, and the plans riding on each. A path has a name for the walk, as
-    // its index changes when the sweep moves it up; per name, its index and the first of its
+    // its index changes when the sweep moves it; per name, its index and the first of its
     // riders, and per plan, the path it rides on and the riders before and after it there.
     static constexpr std::int16_t NoRider = -1;
     AutoplayPaths _paths;
