@@ -849,8 +849,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         ++p.plans[root];
         p.fewest[root] = std::min(p.fewest[root], plan.count);
     }
-    const auto walking = [this] { return _walkingFirst[0] + _walkingFirst[1] + _walkingFirst[2] != 0; };
-    for (int k = 1; k <= Horizon && walking() && !Decided(k - 1, lastWalk); ++k) {
+    for (int k = 1; k <= Horizon && Walking() && !Decided(k - 1, lastWalk); ++k) {
         // Paths made by this tick's presses are stepped as they are made.
         const std::size_t made = p.count;
         const bool emptied = fromParked ? Unpark(k) : Press(k, from, to);
@@ -880,6 +879,14 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
                 Leave(plan, LivingPlanScore(p.reward[path], p.minGap[path], _plans[plan].count));
             }
         }
+    }
+    // Plans still parked, or to die on no path of their own, are left only when the walk
+    // stopped with the choice made: they begin with its first press too.
+    if (!fromParked) return;
+    for (std::size_t plan = from; plan < to; ++plan) {
+        if (!_walking[plan]) continue;
+        _decision = static_cast<Action>(_firstOf[plan]);
+        Leave(plan, Lost);
     }
 }
 

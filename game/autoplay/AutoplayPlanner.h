@@ -111,6 +111,8 @@ public:
     // One plan's score, run alone; and every plan's score from the walks Choose makes, without
     // giving up hopeless paths or stopping once the choice is made.
     double PlainScore(const Body& start, const Plan& plan) const;
+    // Whether any plan is still being walked: never so between two decisions.
+    bool Walking() const { return _walkingFirst[0] + _walkingFirst[1] + _walkingFirst[2] != 0; }
     const std::vector<double>& WalkScores(const Body& start);
 
 private:

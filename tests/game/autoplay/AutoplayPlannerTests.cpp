@@ -85,6 +85,7 @@ TEST(AutoplayPlannerTest, TheWalkChoosesWhatScoringEveryPlanAloneChooses) {
         const Planner::Body start = Start(dice, motion);
         const Planner::Action fast = planner.Choose(start);
         ASSERT_EQ(fast, planner.PlainChoose(start));
+        ASSERT_FALSE(planner.Walking());
         ++chosen[static_cast<std::size_t>(fast)];
 
         const std::vector<double>& walked = planner.WalkScores(start);
@@ -132,6 +133,7 @@ TEST(AutoplayPlannerTest, LostInTheAirTheWalkChoosesWhatScoringEveryPlanAloneCho
         if (anyLives) continue;
         ++lost;
         ASSERT_EQ(planner.Choose(start), planner.PlainChoose(start));
+        ASSERT_FALSE(planner.Walking());
         const std::vector<double>& walked = planner.WalkScores(start);
         for (std::size_t i = planner.SimplePlans(); i < planner.Plans().size(); ++i)
             ASSERT_EQ(walked[i], planner.PlainScore(start, planner.Plans()[i])) << "plan " << i;
