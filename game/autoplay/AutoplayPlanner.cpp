@@ -211,15 +211,17 @@ inline bool AutoplayPlanner::MeetWalls(Body& b) const {
 }
 
 // One tick: physics moves it and delivers wall contacts, then the press of this tick (the
-// input is read in the tick's frame step, after physics), then the jump routine.
-inline void AutoplayPlanner::Step(Body& b, Action action) const {
+// input is read in the tick's frame step, after physics), then the jump routine. Whether the
+// press changed anything: a jump in the air and a turn against a wall do not, and then the
+// step is the step of no press to the bit.
+inline bool AutoplayPlanner::Step(Body& b, Action action) const {
     const Motion& m = _motion;
     const float speed = b.jumping ? m.airSpeed : m.groundSpeed;
     b.x += static_cast<float>(b.dir) * speed * m.dt;
     b.y += b.vy * m.dt;
     const bool intoWall = MeetWalls(b);
 
-    bool startedNow = false;
+    bool startedNow = false, turned = false;
     if (action == Action::Jump && !b.jumping) {
         b.jumping = true;
         b.landing = b.y;
@@ -228,6 +230,7 @@ inline void AutoplayPlanner::Step(Body& b, Action action) const {
         startedNow = true;
     } else if (action == Action::Turn && !(intoWall && m.wallsTurn)) {
         b.dir = -b.dir;
+        turned = b.dir != 0;
     }
 
     if (b.jumping && !startedNow) {
@@ -242,6 +245,7 @@ inline void AutoplayPlanner::Step(Body& b, Action action) const {
             }
         }
     }
+    return startedNow || turned;
 }
 
 inline bool AutoplayPlanner::Meet(Run& run, int k) const {
@@ -336,46 +340,39 @@ void AutoplayPlanner::PrepareTicks() {
         self.MeetWalls(b);
         self.SetPathBody(path, b);
     };
-    // Each mover's part of the tick lists, read off once: the box's place then comes from its
-    // track at each tick, in one pass over the ticks that fills every tick's lists in the
-    // movers' order.
-    _obstacleTracks.clear();
-    _pickupTracks.clear();
+    _obstacleStart.assign(Horizon + 2, 0);
+    _pickupStart.assign(Horizon + 2, 0);
+    std::uint32_t pickups = 0;
+    for (const Mover& m : _movers)
+        if (!m.obstacle) ++pickups;
+    _pickupsFit = pickups <= 64;
+    // Counted per tick first, then filled mover by mover (each mover's track read straight
+    // through), each tick's list in the movers' order.
+    for (const Mover& m : _movers) {
+        std::vector<std::uint32_t>& start = m.obstacle ? _obstacleStart : _pickupStart;
+        for (std::size_t k = 0; k <= Horizon; ++k) start[k + 1] += m.live[k] ? 1u : 0u;
+    }
+    for (std::size_t k = 0; k <= Horizon; ++k) {
+        _obstacleStart[k + 1] += _obstacleStart[k];
+        _pickupStart[k + 1] += _pickupStart[k];
+    }
+    if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
+    if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
+    _obstacleCursor.assign(_obstacleStart.begin(), _obstacleStart.end());
+    _pickupCursor.assign(_pickupStart.begin(), _pickupStart.end());
     const Vec2 half = _motion.shape.half;
     std::uint32_t bit = 0;
     for (const Mover& m : _movers) {
         const std::uint32_t pickup = m.obstacle ? 0 : bit++;
-        Track track{m.at.data(), m.live.data(), m.offX, m.offY, half.x + m.hx, half.y + m.hy, 0, 0.0f};
-        if (m.obstacle) {
-            _obstacleTracks.push_back(track);
-            continue;
+        const std::uint64_t mask = !m.obstacle && pickup < 64 ? std::uint64_t{1} << pickup : 0;
+        const float hx = half.x + m.hx, hy = half.y + m.hy;
+        std::vector<TickBox>& list = m.obstacle ? _obstacles : _pickups;
+        std::vector<std::uint32_t>& cursor = m.obstacle ? _obstacleCursor : _pickupCursor;
+        for (std::size_t k = 0; k <= Horizon; ++k) {
+            if (!m.live[k]) continue;
+            list[cursor[k]++] = {{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}, mask, m.obstacle ? 0.0f : m.reward};
         }
-        track.bit = pickup < 64 ? std::uint64_t{1} << pickup : 0;
-        track.reward = m.reward;
-        _pickupTracks.push_back(track);
     }
-    _pickupsFit = bit <= 64;
-    _obstacleStart.resize(Horizon + 2);
-    _pickupStart.resize(Horizon + 2);
-    const std::size_t most = (Horizon + 1) * std::max(_obstacleTracks.size(), _pickupTracks.size());
-    if (_obstacles.size() < most) _obstacles.resize(most);
-    if (_pickups.size() < most) _pickups.resize(most);
-    const auto fill = [](const std::vector<Track>& tracks, std::size_t k, TickBox* list, std::uint32_t n) {
-        for (const Track& t : tracks) {
-            if (!t.live[k]) continue;
-            list[n++] = {{t.at[k].x + t.offX, t.at[k].y + t.offY, t.hx, t.hy}, t.bit, t.reward};
-        }
-        return n;
-    };
-    std::uint32_t obstacles = 0, pickups = 0;
-    for (std::size_t k = 0; k <= Horizon; ++k) {
-        _obstacleStart[k] = obstacles;
-        _pickupStart[k] = pickups;
-        obstacles = fill(_obstacleTracks, k, _obstacles.data(), obstacles);
-        pickups = fill(_pickupTracks, k, _pickups.data(), pickups);
-    }
-    _obstacleStart[Horizon + 1] = obstacles;
-    _pickupStart[Horizon + 1] = pickups;
 
     _pickupMovers.clear();
     _pickupReach.clear();
@@ -634,13 +631,9 @@ bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::
     }
     std::int32_t& onto = _pressedPath[path][press.action == Action::Jump ? 0 : 1];
     if (onto == -2) {
-        const Body now = PathBody(path);
-        Body plain = now;
-        Step(plain, Action::None);
-        Body pressed = now;
-        Step(pressed, press.action);
+        Body pressed = PathBody(path);
         onto = -1;
-        if (!(pressed == plain)) {
+        if (Step(pressed, press.action)) {
             const std::size_t made = p.count++;
             p.Copy(path, made);
             SetPathBody(made, pressed);
@@ -782,12 +775,9 @@ bool AutoplayPlanner::Unpark(int k) {
         std::int32_t& onto = _takenUpOn[slot][action == Action::Jump ? 0 : 1];
         if (onto == -2) {
             const Parked& parked = _parked[slot];
-            Body plain = parked.body;
-            Step(plain, Action::None);
             Body pressed = parked.body;
-            Step(pressed, action);
             onto = -1;
-            if (!(pressed == plain)) {
+            if (Step(pressed, action)) {
                 const std::size_t path = NewPath(pressed);
                 p.minGap[path] = parked.minGap;
                 p.SetTaken(path, parked.taken);

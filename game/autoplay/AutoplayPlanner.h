@@ -131,7 +131,7 @@ private:
 
     // The walk runs these a few hundred thousand times a second: they are inlined into it.
     [[gnu::always_inline]] inline StageBox CharacterBox(const Body& b) const;
-    [[gnu::always_inline]] inline void Step(Body& b, Action action) const;
+    [[gnu::always_inline]] inline bool Step(Body& b, Action action) const;  // whether the press did anything
     // The part of a step that meets the walls (after the move, before the press); whether the
     // character is in one.
     [[gnu::always_inline]] inline bool MeetWalls(Body& b) const;
@@ -194,20 +194,11 @@ private:
     std::vector<std::uint32_t> _obstacleStart;
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
-    // A mover as the lists take it: its track, its box's offset and half sizes (summed with
-    // the character's), and its pickup bit and reward.
-    struct Track {
-        const engine::Vec2* at;
-        const bool* live;
-        float offX, offY, hx, hy;
-        std::uint64_t bit;
-        float reward;
-    };
-    std::vector<Track> _obstacleTracks, _pickupTracks;
-    bool _pickupsFit = true;                   // at most 64 pickups: one bit each
-    std::uint64_t _allPickups = 0;             // one bit per pickup
-    std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover
-    double _allRewards = 0;                    // the rewards of every pickup
+    std::vector<std::uint32_t> _obstacleCursor, _pickupCursor;  // filling the lists
+    bool _pickupsFit = true;                                    // at most 64 pickups: one bit each
+    std::uint64_t _allPickups = 0;                              // one bit per pickup
+    std::vector<std::uint32_t> _pickupMovers;                   // per pickup bit, its mover
+    double _allRewards = 0;                                     // the rewards of every pickup
     // Per pickup bit, two rows with one entry for each tick k at which paths look for pickups
     // gone out of reach (every StrikeEvery): the lowest and the highest x that the character's
     // box can still meet it from, less and plus reach * k.
