@@ -94,6 +94,7 @@ struct Lanes {
         const TickBox* const pickups = t.pickups;
         const std::uint32_t obstacleCount = t.obstacleCount;
         const std::uint32_t pickupCount = t.pickupCount < 32 ? t.pickupCount : 32;
+        const bool manyPickups = t.pickupCount > 32;
         void (*const meetWalls)(void*, std::size_t) = t.meetWalls;
         void* const context = t.context;
         Ints lane;
@@ -169,8 +170,10 @@ struct Lanes {
             anyHit |= hits;
             Store(&p.hits[i], hits);
             Store(&p.flags[i], dead & died);
-            Store(&p.cx[i], cx);
-            Store(&p.cy[i], cy);
+            if (manyPickups) {  // the planner looks at the ones past the first 32 itself
+                Store(&p.cx[i], cx);
+                Store(&p.cy[i], cy);
+            }
         }
         return (Any(anyDied) ? 1u : 0u) | (Any(anyHit) ? 2u : 0u);
     }
