@@ -340,38 +340,34 @@ void AutoplayPlanner::PrepareTicks() {
         self.MeetWalls(b);
         self.SetPathBody(path, b);
     };
-    _obstacleStart.assign(Horizon + 2, 0);
-    _pickupStart.assign(Horizon + 2, 0);
-    std::uint32_t pickups = 0;
-    for (const Mover& m : _movers)
-        if (!m.obstacle) ++pickups;
-    _pickupsFit = pickups <= 64;
-    // Counted per tick first, then filled mover by mover (each mover's track read straight
-    // through), each tick's list in the movers' order.
-    for (const Mover& m : _movers) {
-        std::vector<std::uint32_t>& start = m.obstacle ? _obstacleStart : _pickupStart;
-        for (std::size_t k = 0; k <= Horizon; ++k) start[k + 1] += m.live[k] ? 1u : 0u;
-    }
-    for (std::size_t k = 0; k <= Horizon; ++k) {
-        _obstacleStart[k + 1] += _obstacleStart[k];
-        _pickupStart[k + 1] += _pickupStart[k];
+    // Every tick's lists hold every mover of their kind, in the movers' order: one not in play
+    // at a tick is a box of no size far away there, which no contact test passes and no gap
+    // test finds near (the room kept beyond the comfortable counts the same however large).
+    // So a mover has the same place in every tick's list, and the lists are filled without
+    // counting.
+    std::uint32_t obstacleMovers = 0, pickupMovers = 0;
+    for (const Mover& m : _movers) ++(m.obstacle ? obstacleMovers : pickupMovers);
+    _pickupsFit = pickupMovers <= 64;
+    _obstacleStart.resize(Horizon + 2);
+    _pickupStart.resize(Horizon + 2);
+    for (std::uint32_t k = 0; k <= Horizon + 1; ++k) {
+        _obstacleStart[k] = k * obstacleMovers;
+        _pickupStart[k] = k * pickupMovers;
     }
     if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
     if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
-    _obstacleCursor.assign(_obstacleStart.begin(), _obstacleStart.end());
-    _pickupCursor.assign(_pickupStart.begin(), _pickupStart.end());
+    constexpr float Far = 1e30f;
+    const TickBox away{{Far, Far, 0.0f, 0.0f}, 0, 0.0f};
     const Vec2 half = _motion.shape.half;
-    std::uint32_t bit = 0;
+    std::uint32_t obstacle = 0, pickup = 0;
     for (const Mover& m : _movers) {
-        const std::uint32_t pickup = m.obstacle ? 0 : bit++;
         const std::uint64_t mask = !m.obstacle && pickup < 64 ? std::uint64_t{1} << pickup : 0;
         const float hx = half.x + m.hx, hy = half.y + m.hy;
-        std::vector<TickBox>& list = m.obstacle ? _obstacles : _pickups;
-        std::vector<std::uint32_t>& cursor = m.obstacle ? _obstacleCursor : _pickupCursor;
-        for (std::size_t k = 0; k <= Horizon; ++k) {
-            if (!m.live[k]) continue;
-            list[cursor[k]++] = {{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}, mask, m.obstacle ? 0.0f : m.reward};
-        }
+        TickBox* list = m.obstacle ? &_obstacles[obstacle++] : &_pickups[pickup++];
+        const std::uint32_t stride = m.obstacle ? obstacleMovers : pickupMovers;
+        const float reward = m.obstacle ? 0.0f : m.reward;
+        for (std::size_t k = 0; k <= Horizon; ++k, list += stride)
+            *list = m.live[k] ? TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}, mask, reward} : away;
     }
 
     _pickupMovers.clear();
