@@ -820,6 +820,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         _doomed.fill(NoRider);
     }
     for (std::size_t i = from; i < to; ++i) {
+        if (_outplayed[_firstOf[i]]) continue;
         // A plan that begins as one that died before its last press dies with it.
         const Plan& plan = _plans[i];
         const int died = i >= _simplePlans ? _deathTick[_beginsAs[i]] : 0;
@@ -877,6 +878,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
 }
 
 const std::vector<double>& AutoplayPlanner::WalkScores(const Body& start) {
+    _outplayed = {};
     _best = -std::numeric_limits<double>::max();
     _leader = 0;
     std::fill(_deathTick.begin(), _deathTick.end(), 0);
@@ -896,6 +898,14 @@ Action AutoplayPlanner::Choose(const Body& start) {
     _best = -std::numeric_limits<double>::max();
     Scored(0, _pickupsFit ? NoPressScore(start) : PlainScore(start, _plans[0]));
     _decision.reset();
+    // A first press that does nothing now (a jump in the air, a turn against a wall) makes
+    // each plan that begins with it the same motion as the plan without it, which scores as
+    // much less the cost of a press, or dies as it does, and comes before it in the plans'
+    // order: no such plan can lead, and none is walked.
+    for (const Action first : {Action::Jump, Action::Turn}) {
+        Body pressed = start;
+        _outplayed[static_cast<std::size_t>(first)] = !Step(pressed, first);
+    }
     // With the plan of no press dead, the three-press plans may be needed: the walk of the
     // shorter ones parks them on its way.
     _parking = _pickupsFit && !(_best > LivingScore);

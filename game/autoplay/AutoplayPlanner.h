@@ -232,6 +232,7 @@ private:
     std::vector<std::uint8_t> _walking;
     std::vector<std::uint8_t> _firstOf;  // per plan, its first press (an Action)
     std::array<int, 3> _walkingFirst{};  // the plans still walked, by their first press
+    std::array<bool, 3> _outplayed{};    // first presses that do nothing now: not walked
     std::size_t _leader = 0;             // the first plan of those with the best score
     std::optional<Action> _decision;     // the choice, when a walk made it before its end
     // Per path, at a tick of presses: the path its plans pressing each way go on (-1: they
