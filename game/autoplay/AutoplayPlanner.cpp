@@ -333,13 +333,13 @@ void AutoplayPlanner::PrepareTicks() {
     _tick.offsetY = m.shape.offset.y;
     _tick.wallFreeLow = _wallFreeLow;
     _tick.wallFreeHigh = _wallFreeHigh;
-    _tick.context = this;
-    _tick.meetWalls = [](void* planner, std::size_t path) {
-        auto& self = *static_cast<AutoplayPlanner*>(planner);
-        Body b = self.PathBody(path);
-        self.MeetWalls(b);
-        self.SetPathBody(path, b);
-    };
+    _tick.wallCount = _wallCount;
+    _tick.wallsTurn = m.wallsTurn;
+    for (std::size_t w = 0; w < _wallCount; ++w) {
+        const StageBox& wall = m.walls[w];
+        // The sums the contact test makes, the character's half first as in Overlap(me, wall).
+        _tick.walls[w] = {wall.cx, wall.cy, m.shape.half.x + wall.hx, m.shape.half.y + wall.hy};
+    }
     // Every tick's lists hold every mover of their kind, in the movers' order: one not in play
     // at a tick is a box of no size far away there, which no contact test passes and no gap
     // test finds near (the room kept beyond the comfortable counts the same however large).

@@ -1,5 +1,5 @@
-// One tick of the bot's walk over all its paths at once: the step of no press and the contacts
-// with the tick's ghosts and pickups. The work is lane by lane over the paths' fields, several
+// One tick of the bot's walk over all its paths at once: the step of no press (the move, the
+// walls, the jump routine) and the contacts with the tick's ghosts and pickups. The work is lane by lane over the paths' fields, several
 // paths to an instruction; on a processor that has the wider instructions, twice as many.
 // Every lane gets exactly the bits the planner's one-path step and contacts give.
 #pragma once
@@ -7,6 +7,7 @@
 #include "game/autoplay/AutoplayPaths.h"
 #include "game/autoplay/StageBox.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,9 +32,12 @@ struct AutoplayTick {
     std::uint32_t obstacleCount = 0;
     const TickBox* pickups = nullptr;
     std::uint32_t pickupCount = 0;  // at most 32 are looked at
-    // Works out the walls for one path near one, after the move and before the jump routine.
-    void (*meetWalls)(void* context, std::size_t path) = nullptr;
-    void* context = nullptr;
+    // The walls the motion tracks contact with (a bit each in a path's inWall), their half
+    // sizes summed with the character's box's, and whether meeting one turns the character.
+    static constexpr std::size_t MostWalls = 8;
+    std::size_t wallCount = 0;
+    std::array<StageBox, MostWalls> walls{};
+    bool wallsTurn = true;
 };
 
 // Steps and meets; per path, flags holds Died for the ones that died and hits the bits of the

@@ -95,8 +95,8 @@ struct Lanes {
         const std::uint32_t obstacleCount = t.obstacleCount;
         const std::uint32_t pickupCount = t.pickupCount < 32 ? t.pickupCount : 32;
         const bool manyPickups = t.pickupCount > 32;
-        void (*const meetWalls)(void*, std::size_t) = t.meetWalls;
-        void* const context = t.context;
+        const std::size_t wallCount = t.wallCount;
+        const Ints wallsTurn = Splat(t.wallsTurn ? -1 : 0);
         Ints lane;
         for (std::size_t i = 0; i < N; ++i) lane[i] = static_cast<std::int32_t>(i);
         Ints anyDied = none, anyHit = none;
@@ -114,15 +114,25 @@ struct Lanes {
             const Floats speed = Select(jumping != 0, air, ground);
             x = Select(steps, x + dir * speed * dt, x);
             y = Select(steps, y + vy * dt, y);
-            // The walls, one path at a time, only where a box is near one or was in one.
+            // The walls, only where a box is near one or was in one, wall by wall as the planner's
+            // MeetWalls goes: a wall newly met turns the character unless it is in another
+            // already, and the box follows the direction a wall before may have turned.
             const Floats boxX = x + Select(dir < zero, left, right);
             const Ints near = steps & ((inWall != 0) | ~((boxX > low) & (boxX < high)));
             if (Any(near)) {
-                Store(&p.x[i], x);
-                Store(&p.y[i], y);
-                for (std::size_t l = 0; l < N; ++l)
-                    if (near[l] != 0) meetWalls(context, i + l);
-                dir = Load<Floats>(&p.dir[i]);
+                Ints walls = inWall;
+                const Floats boxY = y + offsetY;
+                for (std::size_t w = 0; w < wallCount; ++w) {
+                    const StageBox& wall = t.walls[w];
+                    const Floats cx = x + Select(dir < zero, left, right);
+                    const Ints now = (Abs(cx - wall.cx) < wall.hx) & (Abs(boxY - wall.cy) < wall.hy);
+                    const auto bit = static_cast<std::int32_t>(1u << w);
+                    const Ints was = (walls & bit) != 0;
+                    const Ints others = (walls & ~bit) != 0;
+                    dir = Select(near & now & ~was & ~others & wallsTurn, -dir, dir);
+                    walls = Select(near, (walls & ~bit) | (now & bit), walls);
+                }
+                Store(&p.inWall[i], walls);
             }
             // The jump routine.
             const Ints up = steps & (jumping != 0);
@@ -136,6 +146,7 @@ struct Lanes {
             jumping = Select(lands, none, jumping);
             Store(&p.x[i], x);
             Store(&p.y[i], y);
+            Store(&p.dir[i], dir);
             Store(&p.vy[i], vy);
             Store(&p.waitTicks[i], wait);
             Store(&p.jumping[i], jumping);

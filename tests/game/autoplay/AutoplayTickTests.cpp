@@ -1,6 +1,6 @@
 // The walk's tick does its paths several to an instruction, eight where the processor has the
 // wider instructions and four elsewhere. Both widths must leave every path with the very same
-// bits, call for the same walls at the same moments, and report the same deaths and touches:
+// bits, turn at the same walls, and report the same deaths and touches:
 // otherwise the bot's games would depend on the machine. Random paths, some jumping, some at
 // the walls, some made by this tick's presses, against ghosts and pickups near them.
 #include "game/autoplay/AutoplayTick.h"
@@ -15,24 +15,6 @@
 
 namespace murk::testing {
 namespace {
-
-struct WallCall {
-    std::size_t path;
-    float x, y;
-    bool operator==(const WallCall&) const = default;
-};
-
-// What the planner's wall step would do, near enough for the comparison: turn, and remember.
-struct Walls {
-    AutoplayPaths* paths = nullptr;
-    std::vector<WallCall> calls;
-    static void Meet(void* self, std::size_t path) {
-        auto& w = *static_cast<Walls*>(self);
-        w.calls.push_back({path, w.paths->x[path], w.paths->y[path]});
-        w.paths->dir[path] = -w.paths->dir[path];
-        w.paths->inWall[path] ^= 1u;
-    }
-};
 
 template <class T, std::size_t N>
 bool SameBits(const std::array<T, N>& a, const std::array<T, N>& b, std::size_t count) {
@@ -79,17 +61,17 @@ TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
         tick.obstacleCount = static_cast<std::uint32_t>(ghosts.size());
         tick.pickups = pickups.data();
         tick.pickupCount = static_cast<std::uint32_t>(pickups.size());
-        tick.meetWalls = &Walls::Meet;
+        // The stage's two walls, their halves summed with the character's box's.
+        tick.wallCount = 2;
+        tick.walls[0] = {-4.25f, 0.0f, 0.5f, 3.36f};
+        tick.walls[1] = {4.25f, 0.0f, 0.5f, 3.36f};
+        tick.wallsTurn = dice.Below(4) != 0;
 
         auto eight = std::make_unique<AutoplayPaths>(p);
-        Walls wallsFour{four.get(), {}}, wallsEight{eight.get(), {}};
-        tick.context = &wallsFour;
         const unsigned byFour = autoplaytick::StepAndMeetFour(*four, tick);
-        tick.context = &wallsEight;
         const unsigned byEight = autoplaytick::StepAndMeetEight(*eight, tick);
 
         EXPECT_EQ(byFour, byEight);
-        EXPECT_EQ(wallsFour.calls, wallsEight.calls);
         const AutoplayPaths& a = *four;
         const AutoplayPaths& b = *eight;
         const std::size_t n = p.count;
