@@ -44,14 +44,16 @@ struct AutoplayPaths {
         takenHigh[i] = static_cast<std::uint32_t>(bits >> 32);
     }
 
-    // Copies every field that lasts from tick to tick (not the working rows).
-    void Copy(std::size_t from, std::size_t to) {
-        x[to] = x[from], y[to] = y[from], vy[to] = vy[from], dir[to] = dir[from], landing[to] = landing[from];
-        jumping[to] = jumping[from], waitTicks[to] = waitTicks[from], inWall[to] = inWall[from];
-        minGap[to] = minGap[from], takenLow[to] = takenLow[from], takenHigh[to] = takenHigh[from];
-        outOfReach[to] = outOfReach[from];
-        reward[to] = reward[from], within[to] = within[from];
-        plans[to] = plans[from], fewest[to] = fewest[from];
+    // Copies every field that lasts from tick to tick (not the working rows), from a path of
+    // these or of others.
+    void Copy(std::size_t from, std::size_t to) { CopyFrom(*this, from, to); }
+    void CopyFrom(const AutoplayPaths& o, std::size_t from, std::size_t to) {
+        x[to] = o.x[from], y[to] = o.y[from], vy[to] = o.vy[from], dir[to] = o.dir[from];
+        landing[to] = o.landing[from], jumping[to] = o.jumping[from], waitTicks[to] = o.waitTicks[from];
+        inWall[to] = o.inWall[from], minGap[to] = o.minGap[from];
+        takenLow[to] = o.takenLow[from], takenHigh[to] = o.takenHigh[from], outOfReach[to] = o.outOfReach[from];
+        reward[to] = o.reward[from], within[to] = o.within[from];
+        plans[to] = o.plans[from], fewest[to] = o.fewest[from];
     }
 };
 

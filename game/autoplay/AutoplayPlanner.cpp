@@ -154,7 +154,6 @@ AutoplayPlanner::AutoplayPlanner() {
     }
     _parkStart[Horizon + 1] = static_cast<std::uint32_t>(_parks.size());
     _unparkStart[Horizon + 1] = static_cast<std::uint32_t>(_unparks.size());
-    _parked.resize(_parks.size());
     _parkStamp.assign(AutoplayPaths::Capacity, 0);
     _parkedFrom.assign(AutoplayPaths::Capacity, 0);
     _parkedAs.resize(_parks.size());
@@ -555,8 +554,9 @@ void AutoplayPlanner::Unlink(std::size_t plan, std::uint16_t path) {
     if (after != NoRider) _previousRider[after] = before;
 }
 
-AutoplayPlanner::Body AutoplayPlanner::PathBody(std::size_t i) const {
-    const AutoplayPaths& p = _paths;
+AutoplayPlanner::Body AutoplayPlanner::PathBody(std::size_t i) const { return PathBody(_paths, i); }
+
+AutoplayPlanner::Body AutoplayPlanner::PathBody(const AutoplayPaths& p, std::size_t i) {
     Body b;
     b.x = p.x[i];
     b.y = p.y[i];
@@ -745,13 +745,7 @@ void AutoplayPlanner::Park(int k) {
         _parkedFrom[path] = park.slot;
         _parkedAs[park.slot] = park.slot;
         _takenUpOn[park.slot] = {-2, -2};
-        Parked& parked = _parked[park.slot];
-        parked.body = PathBody(path);
-        parked.minGap = p.minGap[path];
-        parked.taken = p.Taken(path);
-        parked.outOfReach = p.outOfReach[path];
-        parked.reward = p.reward[path];
-        parked.within = p.within[path];
+        _parked.CopyFrom(p, path, park.slot);
     }
 }
 
@@ -770,16 +764,15 @@ bool AutoplayPlanner::Unpark(int k) {
         const Action action = presses.presses[static_cast<std::size_t>(presses.count - 1)].action;
         std::int32_t& onto = _takenUpOn[slot][action == Action::Jump ? 0 : 1];
         if (onto == -2) {
-            const Parked& parked = _parked[slot];
-            Body pressed = parked.body;
+            Body pressed = PathBody(_parked, slot);
             onto = -1;
             if (Step(pressed, action)) {
-                const std::size_t path = NewPath(pressed);
-                p.minGap[path] = parked.minGap;
-                p.SetTaken(path, parked.taken);
-                p.outOfReach[path] = parked.outOfReach;
-                p.reward[path] = parked.reward;
-                p.within[path] = parked.within;
+                const std::size_t path = p.count++;
+                p.CopyFrom(_parked, slot, path);
+                SetPathBody(path, pressed);
+                p.plans[path] = 0;
+                p.fewest[path] = std::numeric_limits<std::int32_t>::max();
+                Identify(path);
                 onto = static_cast<std::int32_t>(path);
             }
         }

@@ -170,6 +170,7 @@ private:
     void Link(std::size_t plan, std::uint16_t path);
     void Unlink(std::size_t plan, std::uint16_t path);
     Body PathBody(std::size_t path) const;
+    static Body PathBody(const AutoplayPaths& paths, std::size_t path);
     void SetPathBody(std::size_t path, const Body& body);
     // The most a path alive after tick k can still score, before the cost of its presses.
     // Counts the pickups this path has not taken and can still run to; strikes off the rest.
@@ -244,20 +245,14 @@ private:
     std::uint32_t _pressTick = 0;
 
     // Per three-press plan, where the walk of the shorter plans had it after the tick before
-    // its last press: kept in a slot per shorter plan and tick (the plans that differ only in
-    // their last press share one). _parks lists the slots to fill after each tick, and
-    // _unparks the plans to take up at each tick, both by tick as a schedule is.
-    struct Parked {
-        Body body;
-        float minGap = 0;
-        std::uint64_t taken = 0, outOfReach = 0;
-        double reward = 0, within = 0;
-    };
+    // its last press: kept as a path in a slot per shorter plan and tick (the plans that
+    // differ only in their last press share one). _parks lists the slots to fill after each
+    // tick, and _unparks the plans to take up at each tick, both by tick as a schedule is.
     struct ParkAt {
         std::uint16_t plan;  // the shorter plan
         std::uint16_t slot;
     };
-    std::vector<Parked> _parked;
+    AutoplayPaths _parked;
     std::vector<ParkAt> _parks;
     std::vector<std::uint32_t> _parkStart;
     std::vector<std::uint16_t> _unparks;
