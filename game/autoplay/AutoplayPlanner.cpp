@@ -370,6 +370,15 @@ void AutoplayPlanner::PrepareTicks() {
     }
 
     _pickupMovers.clear();
+    for (const Mover& m : _movers)
+        if (!m.obstacle) _pickupMovers.push_back(static_cast<std::uint32_t>(&m - _movers.data()));
+    _reachReady = false;  // worked out when a path first looks for pickups out of its reach
+    _allRewards = 0;
+    for (const std::uint32_t mover : _pickupMovers) _allRewards += _movers[mover].reward;
+    _allPickups = _pickupMovers.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupMovers.size()));
+}
+
+void AutoplayPlanner::PrepareReach() {
     _pickupReach.clear();
     // The character's box moves at most _reachPerTick a tick, and a turn moves it by twice its
     // offset at once; the slack covers rounding. A pickup can be met after tick k only while
@@ -380,7 +389,6 @@ void AutoplayPlanner::PrepareTicks() {
     constexpr float None = std::numeric_limits<float>::max();
     for (const Mover& m : _movers) {
         if (m.obstacle) continue;
-        _pickupMovers.push_back(static_cast<std::uint32_t>(&m - _movers.data()));
         const std::size_t base = _pickupReach.size();
         _pickupReach.resize(base + 2 * ReachRows);
         float* low = &_pickupReach[base];
@@ -402,9 +410,7 @@ void AutoplayPlanner::PrepareTicks() {
             }
         }
     }
-    _allRewards = 0;
-    for (const std::uint32_t mover : _pickupMovers) _allRewards += _movers[mover].reward;
-    _allPickups = _pickupMovers.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupMovers.size()));
+    _reachReady = true;
 }
 
 void AutoplayPlanner::PrepareWallFree() {
@@ -448,6 +454,7 @@ double AutoplayPlanner::Ceiling(std::size_t path, int k) {
     // every few ticks keeps the ceiling a ceiling (one struck off late was counted meanwhile)
     // and spares the walk most of the looking.
     if (k % StrikeEvery == 0) {
+        if (!_reachReady) PrepareReach();
         const float cx = p.x[path] + _offsetX[p.dir[path] < 0.0f ? 0 : 1];
         const float travelled = _reachPerTick * static_cast<float>(k);
         const auto row = static_cast<std::size_t>(k / StrikeEvery);
@@ -898,6 +905,15 @@ Action AutoplayPlanner::Choose(const Body& start) {
     for (const Action first : {Action::Jump, Action::Turn}) {
         Body pressed = start;
         _outplayed[static_cast<std::size_t>(first)] = !Step(pressed, first);
+    }
+    // Mostly nothing is near: no plan that presses now can catch up with the plan of no press
+    // even before it moves (its ceiling is the most any of them can score), so at the walk's
+    // first tick every such plan would be given up, and the plans left all press nothing.
+    if (_pickupsFit && _best > LivingScore) {
+        _stopHopeless = true;
+        _paths.count = 0;
+        _pathsMade = 0;
+        if (Hopeless(Ceiling(NewPath(start), 0), 1)) return Action::None;
     }
     // With the plan of no press dead, the three-press plans may be needed: the walk of the
     // shorter ones parks them on its way.

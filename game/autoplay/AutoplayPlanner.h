@@ -138,6 +138,7 @@ private:
     void Foresee(AutoplayStage& stage, std::int64_t now);
     void PrepareTicks();
     void PrepareWallFree();
+    void PrepareReach();                                             // _pickupReach, for this decision's movers
     [[gnu::always_inline]] inline bool Meet(Run& run, int k) const;  // false: the path dies at tick k
     // The plan of no press's score, as the walk's path of no press gets it (pickups must fit).
     double NoPressScore(const Body& start) const;
@@ -203,6 +204,7 @@ private:
     // gone out of reach (every StrikeEvery): the lowest and the highest x that the character's
     // box can still meet it from, less and plus reach * k.
     std::vector<float> _pickupReach;
+    bool _reachReady = false;
     std::size_t _wallCount = 0;  // the walls the motion tracks contact with
     // While the box's centre is strictly between these and it touched no wall the tick before,
     // it cannot touch one: the walls' contacts are only worked out outside.
