@@ -31,7 +31,9 @@ struct AutoplayTick {
     const TickBox* obstacles = nullptr;
     std::uint32_t obstacleCount = 0;
     const TickBox* pickups = nullptr;
-    std::uint32_t pickupCount = 0;  // at most 32 are looked at
+    // At most 32 are looked at. The j-th of the list is the pickup of bit j, so that a path's
+    // takenLow tells which of those it has taken.
+    std::uint32_t pickupCount = 0;
     // The walls the motion tracks contact with (a bit each in a path's inWall), their half
     // sizes summed with the character's box's, and whether meeting one turns the character.
     static constexpr std::size_t MostWalls = 8;

@@ -166,18 +166,15 @@ struct Lanes {
             anyDied |= dead;
             const Floats minGap = Load<Floats>(&p.minGap[i]);
             Store(&p.minGap[i], Select(nearest < minGap, nearest, minGap));
-            // The pickups touched and not taken yet (of the first 32 pickups: the others count
-            // as not taken here, and the planner looks), a bit each in the order of the list.
-            const Ints taken = Load<Ints>(&p.takenLow[i]);
+            // The pickups touched, a bit each in the order of the list, which is the order of
+            // their bits: those taken already are left out at once.
             Ints hits = none;
             for (std::uint32_t j = 0; j < pickupCount; ++j) {
-                const TickBox& pickup = pickups[j];
-                const StageBox& box = pickup.box;
-                const Ints fresh = (taken & static_cast<std::int32_t>(static_cast<std::uint32_t>(pickup.bit))) == 0;
-                const Ints hit = (Abs(cx - box.cx) < box.hx) & (Abs(cy - box.cy) < box.hy) & fresh;
+                const StageBox& box = pickups[j].box;
+                const Ints hit = (Abs(cx - box.cx) < box.hx) & (Abs(cy - box.cy) < box.hy);
                 hits |= hit & static_cast<std::int32_t>(1u << j);
             }
-            hits &= inUse & ~dead;
+            hits &= inUse & ~dead & ~Load<Ints>(&p.takenLow[i]);
             anyHit |= hits;
             Store(&p.hits[i], hits);
             Store(&p.flags[i], dead & died);
