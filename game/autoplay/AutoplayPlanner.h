@@ -9,18 +9,24 @@
 // character's motion (a press that changes nothing, a jump while in the air, makes no path).
 // All paths step the same tick at once, several to an instruction (AutoplayPaths,
 // AutoplayTick). Where the objects will be is worked out once per tick, into one flat list per
-// tick of the look-ahead. The plan of no press is scored first; a path is given up as soon as
-// the most it could still score (what it has, plus every pickup still in reach, less the room
-// it has already given up and its presses) falls below the best score found, since no plan on
-// it can win (while every plan scored so far died, none can fall below, and no ceiling is
-// worked out). The three-press plans are walked only when every shorter plan died, and each
-// starts where the walk of the shorter plans had the plan it begins as, the tick before its
-// last press: only its own last stretch is walked again. And the walk ends as soon as the choice is made whatever the plans still walked
-// come to: when they all begin with the same press as the plan that leads, or, in the last
-// walk, as every plan that ended has died and they have not.
+// tick of the look-ahead.
+//
+// The plan of no press is scored first. A path is given up as soon as the most it could
+// still score (what it has, plus every pickup still in reach, less the room it has already
+// given up and its presses) falls below the best score found, since no plan on it can win;
+// while every plan scored so far died, none can fall below, and no ceiling is worked out.
+// When that ceiling rules out every plan that presses now before anything moves, the choice
+// is no press without a walk. Plans whose first press does nothing now are the plans without
+// it pressed once more, never ahead of them, and are not walked. The three-press plans are
+// walked only when every shorter plan died, and each starts where the walk of the shorter
+// plans had the plan it begins as, the tick before its last press (it was parked there): only
+// its own last stretch is walked. And a walk ends as soon as the choice is made whatever the
+// plans still walked come to: when they all begin with the same press as the plan that leads,
+// or, in the last walk, as every plan that ended has died and they have not.
+//
 // Every plan that may win gets exactly the score that running it alone gives (PlainScore), so
 // the choice is the one the plain plan-by-plan loop makes (PlainChoose; the tests hold the two
-// together), only cheaper.
+// together, and bench/planner_bench times them on the real game), only cheaper.
 #pragma once
 
 #include "engine/core/Math.h"
