@@ -48,7 +48,7 @@ constexpr double LivingScore = DeathScore / 2;
 constexpr double HopelessMargin = 1e-6;
 constexpr double PressCost = 0.02;
 // How often a path looks for pickups gone out of its reach, in ticks; the ticks it looks at.
-constexpr int StrikeEvery = 8;
+constexpr int StrikeEvery = 16;
 constexpr std::size_t ReachRows = Horizon / StrikeEvery + 1;
 constexpr double Lost = -std::numeric_limits<double>::infinity();
 
