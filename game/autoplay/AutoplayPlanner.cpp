@@ -536,6 +536,22 @@ std::size_t AutoplayPlanner::NewPath(const Body& body) {
     return i;
 }
 
+std::size_t AutoplayPlanner::Branch(const AutoplayPaths& from, std::size_t at, const Body& pressed) {
+    AutoplayPaths& p = _paths;
+    const std::size_t made = p.count++;
+    p.CopyFrom(from, at, made);
+    SetPathBody(made, pressed);
+    p.plans[made] = 0;
+    p.fewest[made] = std::numeric_limits<std::int32_t>::max();
+    Identify(made);
+    return made;
+}
+
+void AutoplayPlanner::ClearPaths() {
+    _paths.count = 0;
+    _pathsMade = 0;
+}
+
 void AutoplayPlanner::Identify(std::size_t path) {
     const auto id = static_cast<std::uint16_t>(_pathsMade++);
     _idAt[path] = id;
@@ -635,16 +651,7 @@ bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::
     std::int32_t& onto = _pressedPath[path][press.action == Action::Jump ? 0 : 1];
     if (onto == -2) {
         Body pressed = PathBody(path);
-        onto = -1;
-        if (Step(pressed, press.action)) {
-            const std::size_t made = p.count++;
-            p.Copy(path, made);
-            SetPathBody(made, pressed);
-            p.plans[made] = 0;
-            p.fewest[made] = std::numeric_limits<std::int32_t>::max();
-            Identify(made);
-            onto = static_cast<std::int32_t>(made);
-        }
+        onto = Step(pressed, press.action) ? static_cast<std::int32_t>(Branch(p, path, pressed)) : -1;
     }
     if (onto < 0) return false;
     const auto made = static_cast<std::size_t>(onto);
@@ -760,7 +767,7 @@ void AutoplayPlanner::Park(int k) {
 // from where it was parked. One whose last press changes nothing is its shorter plan from
 // there on, and every shorter plan died: it dies at the tick that one did (and leaves the walk
 // then, as it would have on that plan's path).
-bool AutoplayPlanner::Unpark(int k) {
+void AutoplayPlanner::Unpark(int k) {
     AutoplayPaths& p = _paths;
     const auto tick = static_cast<std::size_t>(k);
     for (std::uint32_t u = _unparkStart[tick]; u < _unparkStart[tick + 1]; ++u) {
@@ -772,16 +779,7 @@ bool AutoplayPlanner::Unpark(int k) {
         std::int32_t& onto = _takenUpOn[slot][action == Action::Jump ? 0 : 1];
         if (onto == -2) {
             Body pressed = PathBody(_parked, slot);
-            onto = -1;
-            if (Step(pressed, action)) {
-                const std::size_t path = p.count++;
-                p.CopyFrom(_parked, slot, path);
-                SetPathBody(path, pressed);
-                p.plans[path] = 0;
-                p.fewest[path] = std::numeric_limits<std::int32_t>::max();
-                Identify(path);
-                onto = static_cast<std::int32_t>(path);
-            }
+            onto = Step(pressed, action) ? static_cast<std::int32_t>(Branch(_parked, slot, pressed)) : -1;
         }
         if (onto < 0) {
             const auto died = static_cast<std::size_t>(_deathTick[_beginsAs[plan]]);
@@ -794,7 +792,6 @@ bool AutoplayPlanner::Unpark(int k) {
         p.fewest[path] = std::min(p.fewest[path], presses.count);
         Link(plan, _idAt[path]);
     }
-    return false;
 }
 
 // Walks the plans [from, to) together, a tick at a time over all their paths. A plan rides on
@@ -812,13 +809,10 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
     const bool lastWalk = from >= _simplePlans;
     const bool fromParked = lastWalk && _parking;
     AutoplayPaths& p = _paths;
-    p.count = 0;
-    _pathsMade = 0;
-    const std::size_t root = NewPath(start);
-    if (fromParked) {
-        p.count = 0;
-        _doomed.fill(NoRider);
-    }
+    ClearPaths();
+    // The parked plans are taken up from their slots; the others all begin on the start.
+    const std::size_t root = fromParked ? 0 : NewPath(start);
+    if (fromParked) _doomed.fill(NoRider);
     for (std::size_t i = from; i < to; ++i) {
         if (_outplayed[_firstOf[i]]) continue;
         // A plan that begins as one that died before its last press dies with it.
@@ -839,7 +833,11 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
     for (int k = 1; k <= Horizon && Walking() && !Decided(k - 1, lastWalk); ++k) {
         // Paths made by this tick's presses are stepped as they are made.
         const std::size_t made = p.count;
-        const bool emptied = fromParked ? Unpark(k) : Press(k, from, to);
+        bool emptied = false;
+        if (fromParked)
+            Unpark(k);
+        else
+            emptied = Press(k, from, to);
         bool done = (p.count != 0 && StepAndMeet(k, made)) || emptied;
         if (_stopHopeless && k % StrikeEvery == 0) done |= GiveUpHopeless(k);
         if (done) Sweep(k);
@@ -911,8 +909,7 @@ Action AutoplayPlanner::Choose(const Body& start) {
     // first tick every such plan would be given up, and the plans left all press nothing.
     if (_pickupsFit && _best > LivingScore) {
         _stopHopeless = true;
-        _paths.count = 0;
-        _pathsMade = 0;
+        ClearPaths();
         if (Hopeless(Ceiling(NewPath(start), 0), 1)) return Action::None;
     }
     // With the plan of no press dead, the three-press plans may be needed: the walk of the

@@ -59,7 +59,6 @@ public:
         int waitTicks = 0;  // ticks left of the held take-off speed
         float landing = 0;
         std::array<bool, 8> inWall{};
-        bool operator==(const Body&) const = default;
     };
 
     // A spawned object over the look-ahead.
@@ -161,9 +160,9 @@ private:
     bool GiveUpHopeless(int k);
     void Sweep(int k);
     // The walk of the shorter plans parking the three-press plans after tick k, and the walk
-    // of those taking them up again at the tick of their last press (never emptying a path).
+    // of those taking them up again at the tick of their last press.
     void Park(int k);
-    bool Unpark(int k);
+    void Unpark(int k);
     // A plan's score, and the best so far and its leader with it; a plan leaving the walk
     // with its score (Lost: given up); and whether, after tick k, the choice is made whatever
     // the plans still walked come to.
@@ -171,6 +170,10 @@ private:
     void Leave(std::size_t plan, double score);
     bool Decided(int k, bool lastWalk) const;
     std::size_t NewPath(const Body& body);
+    // A path made by a press: the path at `at` of `from` (this walk's or a parked one), with
+    // the motion the press gave it and no plans on it yet.
+    std::size_t Branch(const AutoplayPaths& from, std::size_t at, const Body& pressed);
+    void ClearPaths();  // no paths, and no names given yet
     // Gives the path at this index a new name, which it keeps when the sweep moves it.
     void Identify(std::size_t path);
     // A plan getting on and off the path of this name.

@@ -97,6 +97,8 @@ struct Lanes {
         const bool manyPickups = t.pickupCount > 32;
         const std::size_t wallCount = t.wallCount;
         const Ints wallsTurn = Splat(t.wallsTurn ? -1 : 0);
+        // Where the box is across: the character's place plus its offset for the way it faces.
+        const auto boxCentreX = [&](Floats x, Floats dir) { return x + Select(dir < zero, left, right); };
         Ints lane;
         for (std::size_t i = 0; i < N; ++i) lane[i] = static_cast<std::int32_t>(i);
         Ints anyDied = none, anyHit = none;
@@ -117,14 +119,14 @@ struct Lanes {
             // The walls, only where a box is near one or was in one, wall by wall as the planner's
             // MeetWalls goes: a wall newly met turns the character unless it is in another
             // already, and the box follows the direction a wall before may have turned.
-            const Floats boxX = x + Select(dir < zero, left, right);
+            const Floats boxX = boxCentreX(x, dir);
             const Ints near = steps & ((inWall != 0) | ~((boxX > low) & (boxX < high)));
             if (Any(near)) {
                 Ints walls = inWall;
                 const Floats boxY = y + offsetY;
                 for (std::size_t w = 0; w < wallCount; ++w) {
                     const StageBox& wall = t.walls[w];
-                    const Floats cx = x + Select(dir < zero, left, right);
+                    const Floats cx = boxCentreX(x, dir);
                     const Ints now = (Abs(cx - wall.cx) < wall.hx) & (Abs(boxY - wall.cy) < wall.hy);
                     const auto bit = static_cast<std::int32_t>(1u << w);
                     const Ints was = (walls & bit) != 0;
@@ -152,7 +154,7 @@ struct Lanes {
             Store(&p.jumping[i], jumping);
 
             // The nearest ghost: how far apart along the axis that separates them most.
-            const Floats cx = x + Select(dir < zero, left, right);
+            const Floats cx = boxCentreX(x, dir);
             const Floats cy = y + offsetY;
             Floats nearest = farthest;
             for (std::uint32_t o = 0; o < obstacleCount; ++o) {
