@@ -258,11 +258,12 @@ inline bool AutoplayPlanner::Meet(Run& run, int k) const {
         nearest = std::min(nearest, Gap(me, _obstacles[i].box));
     if (nearest < 0.0f) return false;
     run.minGap = std::min(run.minGap, nearest);
-    for (std::uint32_t i = _pickupStart[tick], end = _pickupStart[tick + 1]; i < end; ++i) {
-        const TickBox& p = _pickups[i];
-        if ((run.taken & p.bit) != 0 || !Overlap(me, p.box)) continue;
-        run.taken |= p.bit;
-        run.reward += p.reward * WorthAt[tick];
+    const TickBox* const pickups = &_pickups[_pickupStart[tick]];
+    for (std::uint32_t j = 0, count = _pickupStart[tick + 1] - _pickupStart[tick]; j < count; ++j) {
+        const std::uint64_t bit = std::uint64_t{1} << j;
+        if ((run.taken & bit) != 0 || !Overlap(me, pickups[j].box)) continue;
+        run.taken |= bit;
+        run.reward += _pickupRewards[j] * WorthAt[tick];
     }
     return true;
 }
@@ -356,22 +357,24 @@ void AutoplayPlanner::PrepareTicks() {
     if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
     if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
     constexpr float Far = 1e30f;
-    const TickBox away{{Far, Far, 0.0f, 0.0f}, 0, 0.0f};
+    const TickBox away{{Far, Far, 0.0f, 0.0f}};
     const Vec2 half = _motion.shape.half;
     std::uint32_t obstacle = 0, pickup = 0;
     for (const Mover& m : _movers) {
-        const std::uint64_t mask = !m.obstacle && pickup < 64 ? std::uint64_t{1} << pickup : 0;
         const float hx = half.x + m.hx, hy = half.y + m.hy;
         TickBox* list = m.obstacle ? &_obstacles[obstacle++] : &_pickups[pickup++];
         const std::uint32_t stride = m.obstacle ? obstacleMovers : pickupMovers;
-        const float reward = m.obstacle ? 0.0f : m.reward;
         for (std::size_t k = 0; k <= Horizon; ++k, list += stride)
-            *list = m.live[k] ? TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}, mask, reward} : away;
+            *list = m.live[k] ? TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}} : away;
     }
 
     _pickupMovers.clear();
-    for (const Mover& m : _movers)
-        if (!m.obstacle) _pickupMovers.push_back(static_cast<std::uint32_t>(&m - _movers.data()));
+    _pickupRewards.clear();
+    for (const Mover& m : _movers) {
+        if (m.obstacle) continue;
+        _pickupMovers.push_back(static_cast<std::uint32_t>(&m - _movers.data()));
+        _pickupRewards.push_back(m.reward);
+    }
     _reachReady = false;  // worked out when a path first looks for pickups out of its reach
     _allRewards = 0;
     for (const std::uint32_t mover : _pickupMovers) _allRewards += _movers[mover].reward;
@@ -684,18 +687,20 @@ void AutoplayPlanner::TakePickups(int k) {
     const auto tick = static_cast<std::size_t>(k);
     const TickBox* const pickups = _pickups.data() + _pickupStart[tick];
     const std::uint32_t count = _pickupStart[tick + 1] - _pickupStart[tick];
-    const auto take = [&](std::size_t i, const TickBox& pickup) {
-        if ((p.Taken(i) & pickup.bit) != 0) return;
-        if ((p.outOfReach[i] & pickup.bit) == 0) p.within[i] -= pickup.reward;
-        p.SetTaken(i, p.Taken(i) | pickup.bit);
-        p.reward[i] += pickup.reward * WorthAt[tick];
+    const auto take = [&](std::size_t i, std::uint32_t j) {
+        const std::uint64_t bit = std::uint64_t{1} << j;
+        if ((p.Taken(i) & bit) != 0) return;
+        if ((p.outOfReach[i] & bit) == 0) p.within[i] -= _pickupRewards[j];
+        p.SetTaken(i, p.Taken(i) | bit);
+        p.reward[i] += _pickupRewards[j] * WorthAt[tick];
     };
     for (std::size_t i = 0; i < p.count; ++i) {
         // The touches the lanes found, lowest bit first: the list's order.
-        for (std::uint32_t hits = p.hits[i]; hits != 0; hits &= hits - 1) take(i, pickups[std::countr_zero(hits)]);
+        for (std::uint32_t hits = p.hits[i]; hits != 0; hits &= hits - 1)
+            take(i, static_cast<std::uint32_t>(std::countr_zero(hits)));
         if (count <= 32 || p.flags[i] != 0) continue;
         for (std::uint32_t j = 32; j < count; ++j)
-            if (Overlap({p.cx[i], p.cy[i], 0, 0}, pickups[j].box)) take(i, pickups[j]);
+            if (Overlap({p.cx[i], p.cy[i], 0, 0}, pickups[j].box)) take(i, j);
     }
 }
 

@@ -14,11 +14,10 @@
 namespace murk {
 
 // An object at one tick of the look-ahead, its half sizes already summed with the character's:
-// the sums are the very ones a contact test adds, so the tests give the same bits.
+// the sums are the very ones a contact test adds, so the tests give the same bits. (A pickup's
+// bit is its place in the tick's list; the planner keeps what it is worth.)
 struct TickBox {
     StageBox box;
-    std::uint64_t bit = 0;  // the pickup's bit (pickups only)
-    float reward = 0;       // the pickup's reward (pickups only)
 };
 
 struct AutoplayTick {
