@@ -51,6 +51,8 @@ constexpr double PressCost = 0.02;
 constexpr int StrikeEvery = 16;
 constexpr std::size_t ReachRows = Horizon / StrikeEvery + 1;
 constexpr double Lost = -std::numeric_limits<double>::infinity();
+// Where a tick's list has a mover that is not in play then (with no size).
+constexpr float Far = 1e30f;
 
 // What a pickup met at tick k is worth, per unit of its reward: the sooner the better. Worked
 // out once, with the very expression a plan run alone uses, so both get the same bits.
@@ -247,27 +249,6 @@ inline bool AutoplayPlanner::Step(Body& b, Action action) const {
     return startedNow || turned;
 }
 
-inline bool AutoplayPlanner::Meet(Run& run, int k) const {
-    // The tick lists' halves already hold the character's, so its box counts as a point.
-    const StageBox box = CharacterBox(run.body);
-    const StageBox me{box.cx, box.cy, 0.0f, 0.0f};
-    const auto tick = static_cast<std::size_t>(k);
-    // The nearest ghost decides both the death and the room kept; min is exact in any order.
-    float nearest = std::numeric_limits<float>::max();
-    for (std::uint32_t i = _obstacleStart[tick], end = _obstacleStart[tick + 1]; i < end; ++i)
-        nearest = std::min(nearest, Gap(me, _obstacles[i].box));
-    if (nearest < 0.0f) return false;
-    run.minGap = std::min(run.minGap, nearest);
-    const TickBox* const pickups = &_pickups[_pickupStart[tick]];
-    for (std::uint32_t j = 0, count = _pickupStart[tick + 1] - _pickupStart[tick]; j < count; ++j) {
-        const std::uint64_t bit = std::uint64_t{1} << j;
-        if ((run.taken & bit) != 0 || !Overlap(me, pickups[j].box)) continue;
-        run.taken |= bit;
-        run.reward += _pickupRewards[j] * WorthAt[tick];
-    }
-    return true;
-}
-
 double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
     Body b = start;
     // Reused from plan to plan and tick to tick: planning allocates nothing once warm.
@@ -301,15 +282,57 @@ double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
 }
 
 double AutoplayPlanner::NoPressScore(const Body& start) const {
-    // The walk's own stepping over the tick lists: the walk scores this plan the same way.
-    Run run;
-    run.body = start;
-    run.minGap = std::numeric_limits<float>::max();
-    for (int k = 1; k <= Horizon; ++k) {
-        Step(run.body, Action::None);
-        if (!Meet(run, k)) return DeathAt(k);
+    // The walk's own stepping and contacts, the same sums in the same order, but a mover at a
+    // time over every tick instead of a tick at a time over every mover: where the box goes
+    // never depends on what it meets, so its way is worked out first, and each mover's run of
+    // ticks is one loop over arrays.
+    std::array<float, Horizon + 1> across{}, up{}, nearest{};
+    Body b = start;
+    for (std::size_t k = 1; k <= Horizon; ++k) {
+        Step(b, Action::None);
+        const StageBox box = CharacterBox(b);
+        across[k] = box.cx;
+        up[k] = box.cy;
+        nearest[k] = std::numeric_limits<float>::max();
     }
-    return LivingPlanScore(run.reward, run.minGap, 0);
+    // The nearest ghost decides both the death and the room kept; min is exact in any order.
+    // A mover not in play at a tick is the tick list's far box of no size.
+    const Vec2 half = _motion.shape.half;
+    for (const Mover& m : _movers) {
+        if (!m.obstacle) continue;
+        const GhostTrack ghost{across.data(), up.data(),     m.at.data(), m.live.data(), m.offX, m.offY,
+                               half.x + m.hx, half.y + m.hy, Far};
+        LowerNearest(ghost, nearest.data(), 1, Horizon + 1);
+    }
+    float minGap = std::numeric_limits<float>::max();
+    for (std::size_t k = 1; k <= Horizon; ++k) {
+        if (nearest[k] < 0.0f) return DeathAt(static_cast<int>(k));
+        minGap = std::min(minGap, nearest[k]);
+    }
+    // Each pickup is taken at the first tick the box touches it; the rewards are summed by
+    // tick and, within a tick, in the order of the list, as the walk sums them.
+    struct Taken {
+        std::size_t tick, bit;
+    };
+    std::array<Taken, 64> taken;
+    std::size_t count = 0, bit = 0;
+    for (const Mover& m : _movers) {
+        if (m.obstacle) continue;
+        const float hx = half.x + m.hx, hy = half.y + m.hy;
+        for (std::size_t k = 1; k <= Horizon; ++k) {
+            if (!m.live[k] || !(std::fabs(across[k] - (m.at[k].x + m.offX)) < hx) ||
+                !(std::fabs(up[k] - (m.at[k].y + m.offY)) < hy))
+                continue;
+            taken[count++] = {k, bit};
+            break;
+        }
+        ++bit;
+    }
+    std::sort(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const Taken& a, const Taken& b) { return a.tick != b.tick ? a.tick < b.tick : a.bit < b.bit; });
+    double reward = 0;
+    for (std::size_t i = 0; i < count; ++i) reward += _pickupRewards[taken[i].bit] * WorthAt[taken[i].tick];
+    return LivingPlanScore(reward, minGap, 0);
 }
 
 void AutoplayPlanner::Set(const Motion& motion, std::vector<Mover> movers) {
@@ -356,7 +379,6 @@ void AutoplayPlanner::PrepareTicks() {
     }
     if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
     if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
-    constexpr float Far = 1e30f;
     const TickBox away{{Far, Far, 0.0f, 0.0f}};
     const Vec2 half = _motion.shape.half;
     std::uint32_t obstacle = 0, pickup = 0;

@@ -121,13 +121,6 @@ public:
     const std::vector<double>& WalkScores(const Body& start);
 
 private:
-    // One path run alone: the plan of no press, which sets the bar before the walk.
-    struct Run {
-        Body body;
-        std::uint64_t taken = 0;  // per pickup of the tick lists, whether this path has it
-        double reward = 0;
-        float minGap = 0;
-    };
     // A press of a plan, at the tick whose step makes it.
     struct ScheduledPress {
         std::uint16_t plan;
@@ -143,9 +136,9 @@ private:
     void Foresee(AutoplayStage& stage, std::int64_t now);
     void PrepareTicks();
     void PrepareWallFree();
-    void PrepareReach();                                             // _pickupReach, for this decision's movers
-    [[gnu::always_inline]] inline bool Meet(Run& run, int k) const;  // false: the path dies at tick k
-    // The plan of no press's score, as the walk's path of no press gets it (pickups must fit).
+    void PrepareReach();  // _pickupReach, for this decision's movers
+    // The plan of no press's score, as the walk's path of no press gets it (pickups must fit);
+    // it sets the bar before the walk.
     double NoPressScore(const Body& start) const;
     void WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless);
     // The steps of the walk, each over every path at once: the presses of tick k (true when a

@@ -9,6 +9,9 @@ namespace murk {
 namespace autoplaytick {
 
 unsigned StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick) { return Lanes<4>::Tick(paths, tick); }
+void LowerNearestFour(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
+    Lanes<4>::Lower(ghost, nearest, from, to);
+}
 
 bool HasEightLanes() {
 #if defined(MURK_WIDE_LANES)
@@ -23,6 +26,14 @@ bool HasEightLanes() {
 unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick) {
     static const bool wide = autoplaytick::HasEightLanes();
     return wide ? autoplaytick::StepAndMeetEight(paths, tick) : autoplaytick::StepAndMeetFour(paths, tick);
+}
+
+void LowerNearest(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
+    static const bool wide = autoplaytick::HasEightLanes();
+    if (wide)
+        autoplaytick::LowerNearestEight(ghost, nearest, from, to);
+    else
+        autoplaytick::LowerNearestFour(ghost, nearest, from, to);
 }
 
 }  // namespace murk

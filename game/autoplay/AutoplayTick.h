@@ -4,10 +4,12 @@
 // Every lane gets exactly the bits the planner's one-path step and contacts give.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "game/autoplay/AutoplayPaths.h"
 #include "game/autoplay/StageBox.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,12 +48,41 @@ struct AutoplayTick {
 // touched a pickup (bit 1).
 unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick);
 
+// One ghost over the ticks of the look-ahead, for the plan of no press, whose box is at
+// (across[k], up[k]) after tick k: the ghost at at[k] plus its offset when
+// live[k], else far away (the tick list's box of no size), its half sizes summed with the
+// character's box's.
+struct GhostTrack {
+    const float* across;
+    const float* up;
+    const engine::Vec2* at;
+    const bool* live;
+    float offX, offY, hx, hy, far;
+};
+
+// Lowers nearest[k] to the ghost's gap at each tick k in [from, to), where that is smaller: the
+// gap the tick's contact test finds.
+void LowerNearest(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to);
+
+// The same, one tick at a time: the lanes' way of it, and the ends of a run the lanes leave.
+inline void LowerOneByOne(const GhostTrack& g, float* nearest, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+        const bool live = g.live[k];
+        const float gx = std::fabs(g.across[k] - (live ? g.at[k].x + g.offX : g.far)) - (live ? g.hx : 0.0f);
+        const float gy = std::fabs(g.up[k] - (live ? g.at[k].y + g.offY : g.far)) - (live ? g.hy : 0.0f);
+        const float gap = gx < gy ? gy : gx;
+        if (gap < nearest[k]) nearest[k] = gap;
+    }
+}
+
 namespace autoplaytick {
 constexpr std::uint32_t Died = 2;
 // The two widths, for the tests that hold them together: eight lanes only where the build and
 // the processor have them (elsewhere StepAndMeetEight does four).
 unsigned StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick);
 unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick);
+void LowerNearestFour(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to);
+void LowerNearestEight(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to);
 bool HasEightLanes();
 }  // namespace autoplaytick
 

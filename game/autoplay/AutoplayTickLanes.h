@@ -187,6 +187,29 @@ struct Lanes {
         }
         return (Any(anyDied) ? 1u : 0u) | (Any(anyHit) ? 2u : 0u);
     }
+
+    // The gaps of one ghost over a run of ticks, as LowerOneByOne makes them.
+    [[gnu::always_inline]] static inline void Lower(const GhostTrack& g, float* nearest, std::size_t from,
+                                                    std::size_t to) {
+        const Floats offX = Splat(g.offX), offY = Splat(g.offY), hx = Splat(g.hx), hy = Splat(g.hy);
+        const Floats far = Splat(g.far), zero = Splat(0.0f);
+        std::size_t k = from;
+        for (; k + N <= to; k += N) {
+            Floats x, y;
+            Ints live;
+            for (std::size_t i = 0; i < N; ++i) {
+                x[i] = g.at[k + i].x;
+                y[i] = g.at[k + i].y;
+                live[i] = g.live[k + i] ? -1 : 0;
+            }
+            const Floats gx = Abs(Load<Floats>(&g.across[k]) - Select(live, x + offX, far)) - Select(live, hx, zero);
+            const Floats gy = Abs(Load<Floats>(&g.up[k]) - Select(live, y + offY, far)) - Select(live, hy, zero);
+            const Floats gap = Select(gx < gy, gy, gx);
+            const Floats was = Load<Floats>(&nearest[k]);
+            Store(&nearest[k], Select(gap < was, gap, was));
+        }
+        LowerOneByOne(g, nearest, k, to);
+    }
 };
 
 }  // namespace

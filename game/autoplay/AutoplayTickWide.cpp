@@ -9,6 +9,9 @@
 namespace murk::autoplaytick {
 
 unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick) { return Lanes<8>::Tick(paths, tick); }
+void LowerNearestEight(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
+    Lanes<8>::Lower(ghost, nearest, from, to);
+}
 
 }  // namespace murk::autoplaytick
 #else
@@ -16,6 +19,9 @@ namespace murk::autoplaytick {
 
 // Built without the wider instructions: the four lanes do it.
 unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick) { return StepAndMeetFour(paths, tick); }
+void LowerNearestEight(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
+    LowerNearestFour(ghost, nearest, from, to);
+}
 
 }  // namespace murk::autoplaytick
 #endif

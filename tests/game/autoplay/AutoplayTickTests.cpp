@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -80,6 +81,39 @@ TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
                     SameBits(a.waitTicks, b.waitTicks, n) && SameBits(a.inWall, b.inWall, n) &&
                     SameBits(a.minGap, b.minGap, n));
         EXPECT_TRUE(SameBits(a.flags, b.flags, n) && SameBits(a.hits, b.hits, n));
+    }
+}
+
+// The plan of no press meets a ghost over a run of ticks at once; four and eight lanes must
+// lower each tick's nearest gap to the bits that one tick at a time gives, ticks out of play
+// (the far box) and the ends of runs that are no whole number of lanes included.
+TEST(AutoplayTickTest, TheGhostGapsOverTicksAreTheOneByOneGaps) {
+    Dice dice{20261226};
+    constexpr std::size_t Ticks = 133;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::array<float, Ticks> across{}, up{};
+        std::array<engine::Vec2, Ticks> at{};
+        bool live[Ticks] = {};
+        const std::size_t enters = static_cast<std::size_t>(dice.Below(3) == 0 ? dice.Below(60) : 0);
+        for (std::size_t k = 0; k < Ticks; ++k) {
+            across[k] = dice.Uniform(-4.2f, 4.2f);
+            up[k] = dice.Uniform(-2.7f, -1.0f);
+            at[k] = {dice.Uniform(-5.0f, 5.0f), dice.Uniform(-2.7f, -0.7f)};
+            live[k] = k >= enters;
+        }
+        const GhostTrack ghost{across.data(), up.data(), at.data(), live, 0.02f, -0.05f, 0.62f, 0.78f, 1e30f};
+        std::array<float, Ticks> start{};
+        for (float& gap : start) gap = dice.Below(4) == 0 ? dice.Uniform(-0.5f, 3.0f) : 3.4e38f;
+        const std::size_t from = 1 + static_cast<std::size_t>(dice.Below(5));
+        const std::size_t to = Ticks - static_cast<std::size_t>(dice.Below(7));
+        std::array<float, Ticks> one = start, four = start, eight = start;
+        LowerOneByOne(ghost, one.data(), from, to);
+        autoplaytick::LowerNearestFour(ghost, four.data(), from, to);
+        autoplaytick::LowerNearestEight(ghost, eight.data(), from, to);
+        EXPECT_TRUE(SameBits(one, four, Ticks));
+        EXPECT_TRUE(SameBits(one, eight, Ticks));
+        EXPECT_FALSE(SameBits(one, start, Ticks));  // the ghost was near enough to count somewhere
     }
 }
 
