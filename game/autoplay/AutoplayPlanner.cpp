@@ -377,18 +377,7 @@ void AutoplayPlanner::PrepareTicks() {
         _obstacleStart[k] = k * obstacleMovers;
         _pickupStart[k] = k * pickupMovers;
     }
-    if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
-    if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
-    const TickBox away{{Far, Far, 0.0f, 0.0f}};
-    const Vec2 half = _motion.shape.half;
-    std::uint32_t obstacle = 0, pickup = 0;
-    for (const Mover& m : _movers) {
-        const float hx = half.x + m.hx, hy = half.y + m.hy;
-        TickBox* list = m.obstacle ? &_obstacles[obstacle++] : &_pickups[pickup++];
-        const std::uint32_t stride = m.obstacle ? obstacleMovers : pickupMovers;
-        for (std::size_t k = 0; k <= Horizon; ++k, list += stride)
-            *list = m.live[k] ? TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}} : away;
-    }
+    _listsReady = false;  // filled for the first walk: most decisions make none
 
     _pickupMovers.clear();
     _pickupRewards.clear();
@@ -401,6 +390,23 @@ void AutoplayPlanner::PrepareTicks() {
     _allRewards = 0;
     for (const std::uint32_t mover : _pickupMovers) _allRewards += _movers[mover].reward;
     _allPickups = _pickupMovers.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupMovers.size()));
+}
+
+void AutoplayPlanner::FillLists() {
+    const std::uint32_t obstacleMovers = _obstacleStart[1], pickupMovers = _pickupStart[1];
+    if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
+    if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
+    const TickBox away{{Far, Far, 0.0f, 0.0f}};
+    const Vec2 half = _motion.shape.half;
+    std::uint32_t obstacle = 0, pickup = 0;
+    for (const Mover& m : _movers) {
+        const float hx = half.x + m.hx, hy = half.y + m.hy;
+        TickBox* list = m.obstacle ? &_obstacles[obstacle++] : &_pickups[pickup++];
+        const std::uint32_t stride = m.obstacle ? obstacleMovers : pickupMovers;
+        for (std::size_t k = 0; k <= Horizon; ++k, list += stride)
+            *list = m.live[k] ? TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}} : away;
+    }
+    _listsReady = true;
 }
 
 void AutoplayPlanner::PrepareReach() {
@@ -835,6 +841,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
     // plans were parked, each starts where its shorter plan was parked instead of from the start.
     const bool lastWalk = from >= _simplePlans;
     const bool fromParked = lastWalk && _parking;
+    if (!_listsReady) FillLists();
     AutoplayPaths& p = _paths;
     ClearPaths();
     // The parked plans are taken up from their slots; the others all begin on the start.

@@ -135,6 +135,7 @@ private:
     [[gnu::always_inline]] inline bool MeetWalls(Body& b) const;
     void Foresee(AutoplayStage& stage, std::int64_t now);
     void PrepareTicks();
+    void FillLists();  // the tick lists below, for this decision's movers
     void PrepareWallFree();
     void PrepareReach();  // _pickupReach, for this decision's movers
     // The plan of no press's score, as the walk's path of no press gets it (pickups must fit);
@@ -198,6 +199,7 @@ private:
     std::vector<std::uint32_t> _obstacleStart;
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
+    bool _listsReady = false;
     bool _pickupsFit = true;                   // at most 64 pickups: one bit each
     std::uint64_t _allPickups = 0;             // one bit per pickup
     std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover and its reward
