@@ -12,7 +12,7 @@ alone; the bot's share of the run is the difference, divided by the run's ticks.
 runs is taken --repeat times and the least CPU time kept, so the noise of a shared machine,
 which only ever adds, falls away. Builds take turns seed by seed.
 
-    tools/autoplay/bot_cost.py BINARY [BINARY ...] [--seeds 4] [--seconds 300] [--repeat 3]
+    tools/autoplay/bot_cost.py BINARY [BINARY ...] [--seeds 4] [--seconds 300] [--repeat 3] [--each]
 
 Prints, per build, the whole run's ticks a second and the bot's microseconds a tick (medians
 over the seeds, with the lowest and the highest), then each build's bot against the first's.
@@ -67,6 +67,7 @@ def main() -> int:
     parser.add_argument("--seeds", type=int, default=4)
     parser.add_argument("--seconds", type=float, default=300)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--each", action="store_true", help="also print every seed's figures")
     options = parser.parse_args()
     binaries = [str(Path(b).resolve()) for b in options.binaries]
     bot: dict[str, list[float]] = {b: [] for b in binaries}
@@ -76,6 +77,8 @@ def main() -> int:
             run, alone, ticks = measure(b, seed, options.seconds, options.repeat)
             bot[b].append((run - alone) / ticks * 1e6)
             rate[b].append(ticks / run)
+            if options.each:
+                print(f"seed {seed} {b}: {ticks / run:.0f} ticks/s, bot {bot[b][-1]:.2f} us a tick", flush=True)
     for b in binaries:
         print(f"{b}: run {spread(rate[b], '%.0f')} ticks/s; bot {spread(bot[b], '%.2f')} us a tick")
     first = binaries[0]
