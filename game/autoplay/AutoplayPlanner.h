@@ -11,10 +11,12 @@
 // AutoplayTick). Where the objects will be is worked out once per tick, into one flat list per
 // tick of the look-ahead.
 //
-// The plan of no press is scored first. A path is given up as soon as the most it could
-// still score (what it has, plus every pickup still in reach, less the room it has already
-// given up and its presses) falls below the best score found, since no plan on it can win;
-// while every plan scored so far died, none can fall below, and no ceiling is worked out.
+// The plan of no press is scored first, a ghost at a time over every tick (where the box goes
+// does not depend on what it meets), from the objects' tracks; the tick lists are filled only
+// for a decision that walks. A path is given up as soon as the most it could still score (what
+// it has, plus every pickup still in reach, less the room it has already given up and its
+// presses) falls below the best score found, since no plan on it can win; while every plan
+// scored so far died, none can fall below, and no ceiling is worked out.
 // When that ceiling rules out every plan that presses now before anything moves, the choice
 // is no press without a walk. Plans whose first press does nothing now are the plans without
 // it pressed once more, never ahead of them, and are not walked. The three-press plans are
