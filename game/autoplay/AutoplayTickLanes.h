@@ -5,6 +5,7 @@
 
 #include "game/autoplay/AutoplayTick.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +24,13 @@ struct Vectors<8> {
     typedef float Floats __attribute__((vector_size(32)));
     typedef std::int32_t Ints __attribute__((vector_size(32)));
 };
+
+// Bit j, read from memory straight into every lane.
+constexpr std::array<std::int32_t, 32> BitOf = [] {
+    std::array<std::int32_t, 32> bits{};
+    for (std::size_t j = 0; j < bits.size(); ++j) bits[j] = static_cast<std::int32_t>(1u << j);
+    return bits;
+}();
 
 template <std::size_t N>
 struct Lanes {
@@ -174,7 +182,7 @@ struct Lanes {
             for (std::uint32_t j = 0; j < pickupCount; ++j) {
                 const StageBox& box = pickups[j].box;
                 const Ints hit = (Abs(cx - box.cx) < box.hx) & (Abs(cy - box.cy) < box.hy);
-                hits |= hit & static_cast<std::int32_t>(1u << j);
+                hits |= hit & BitOf[j];
             }
             hits &= inUse & ~dead & ~Load<Ints>(&p.takenLow[i]);
             anyHit |= hits;
