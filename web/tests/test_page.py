@@ -10,6 +10,8 @@ import tempfile
 import time
 import unittest
 
+from selenium.common.exceptions import NoSuchWindowException
+
 import page
 
 # Where the menu's and the explanation's buttons are, as fractions of the screen (the layout
@@ -178,9 +180,13 @@ class PageTests(unittest.TestCase):
                 self.assertLess(time.time(), deadline, "the game asked the browser to open nothing")
                 time.sleep(0.1)
             for handle in self.phone.driver.window_handles:
-                if handle != game:
+                if handle == game:
+                    continue
+                try:
                     self.phone.driver.switch_to.window(handle)
                     self.phone.driver.close()
+                except NoSuchWindowException:
+                    pass  # a page the browser has nothing to show in (mailto:) may close by itself first
             self.phone.driver.switch_to.window(game)
             return len(self.phone.driver.window_handles)
 
