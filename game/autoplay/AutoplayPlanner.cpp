@@ -379,17 +379,13 @@ void AutoplayPlanner::PrepareTicks() {
     }
     _listsReady = false;  // filled for the first walk: most decisions make none
 
-    _pickupMovers.clear();
     _pickupRewards.clear();
-    for (const Mover& m : _movers) {
-        if (m.obstacle) continue;
-        _pickupMovers.push_back(static_cast<std::uint32_t>(&m - _movers.data()));
-        _pickupRewards.push_back(m.reward);
-    }
+    for (const Mover& m : _movers)
+        if (!m.obstacle) _pickupRewards.push_back(m.reward);
     _reachReady = false;  // worked out when a path first looks for pickups out of its reach
     _allRewards = 0;
-    for (const std::uint32_t mover : _pickupMovers) _allRewards += _movers[mover].reward;
-    _allPickups = _pickupMovers.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupMovers.size()));
+    for (const float reward : _pickupRewards) _allRewards += reward;
+    _allPickups = _pickupRewards.empty() ? 0 : (~std::uint64_t{0} >> (64 - _pickupRewards.size()));
 }
 
 void AutoplayPlanner::FillLists() {
@@ -494,7 +490,7 @@ double AutoplayPlanner::Ceiling(std::size_t path, int k) {
             const float* reach = &_pickupReach[bit * 2 * ReachRows];
             if (cx <= reach[row] + travelled || cx >= reach[ReachRows + row] - travelled) {
                 p.outOfReach[path] |= std::uint64_t{1} << bit;
-                p.within[path] -= _movers[_pickupMovers[bit]].reward;
+                p.within[path] -= _pickupRewards[bit];
             }
         }
     }

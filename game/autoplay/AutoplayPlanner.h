@@ -202,11 +202,10 @@ private:
     std::vector<TickBox> _pickups;
     std::vector<std::uint32_t> _pickupStart;
     bool _listsReady = false;
-    bool _pickupsFit = true;                   // at most 64 pickups: one bit each
-    std::uint64_t _allPickups = 0;             // one bit per pickup
-    std::vector<std::uint32_t> _pickupMovers;  // per pickup bit, its mover and its reward
-    std::vector<float> _pickupRewards;
-    double _allRewards = 0;  // the rewards of every pickup
+    bool _pickupsFit = true;            // at most 64 pickups: one bit each
+    std::uint64_t _allPickups = 0;      // one bit per pickup
+    std::vector<float> _pickupRewards;  // per pickup bit, its mover's reward
+    double _allRewards = 0;             // the rewards of every pickup
     // Per pickup bit, two rows with one entry for each tick k at which paths look for pickups
     // gone out of reach (every StrikeEvery): the lowest and the highest x that the character's
     // box can still meet it from, less and plus reach * k.

@@ -23,14 +23,22 @@ bool HasEightLanes() {
 
 }  // namespace autoplaytick
 
-unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick) {
+namespace {
+
+// Asked of the processor once.
+bool Wide() {
     static const bool wide = autoplaytick::HasEightLanes();
-    return wide ? autoplaytick::StepAndMeetEight(paths, tick) : autoplaytick::StepAndMeetFour(paths, tick);
+    return wide;
+}
+
+}  // namespace
+
+unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick) {
+    return Wide() ? autoplaytick::StepAndMeetEight(paths, tick) : autoplaytick::StepAndMeetFour(paths, tick);
 }
 
 void LowerNearest(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
-    static const bool wide = autoplaytick::HasEightLanes();
-    if (wide)
+    if (Wide())
         autoplaytick::LowerNearestEight(ghost, nearest, from, to);
     else
         autoplaytick::LowerNearestFour(ghost, nearest, from, to);

@@ -49,9 +49,8 @@ struct AutoplayTick {
 unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick);
 
 // One ghost over the ticks of the look-ahead, for the plan of no press, whose box is at
-// (across[k], up[k]) after tick k: the ghost at at[k] plus its offset when
-// live[k], else far away (the tick list's box of no size), its half sizes summed with the
-// character's box's.
+// (across[k], up[k]) after tick k: the ghost at at[k] plus its offset when live[k], else far
+// away (the tick list's box of no size), its half sizes summed with the character's box's.
 struct GhostTrack {
     const float* across;
     const float* up;
