@@ -31,10 +31,12 @@ struct AutoplayPaths {
     // How many plans ride on the path, and the fewest presses any of them has (a plan leaving
     // does not raise it: it only ever bounds the presses from below).
     Field<std::int32_t> plans{}, fewest{};
-    // The tick's working rows: where the box is (kept only on a tick of more than 32 pickups,
-    // for the planner to look at the others), and what needs a closer look.
+    // A span's working rows: where the box is (kept only on a tick of more than 32 pickups,
+    // for the planner to look at the others), what needs a closer look, and the tick a path
+    // died at.
     alignas(32) Field<float> cx{}, cy{};
-    alignas(32) Field<std::uint32_t> flags{}, hits{};
+    alignas(32) Field<std::uint32_t> flags{};
+    alignas(32) Field<std::int32_t> diedAt{};
 
     std::size_t count = 0;
 

@@ -176,6 +176,7 @@ AutoplayPlanner::AutoplayPlanner() {
     _pressStamp.assign(AutoplayPaths::Capacity, 0);
 
     _scores.assign(_plans.size(), 0.0);
+    _touches.resize(AutoplayPaths::Capacity * 32);
 }
 
 inline StageBox AutoplayPlanner::CharacterBox(const Body& b) const {
@@ -689,42 +690,51 @@ bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::
     return --p.plans[path] == 0;
 }
 
-// Tick k for every path: the step of no press for the paths [0, stepped) (those made by this
-// tick's presses have had theirs), then the contacts; the pickups touched are taken after.
-bool AutoplayPlanner::StepAndMeet(int k, std::size_t stepped) {
-    const auto tick = static_cast<std::size_t>(k);
+// The ticks first..last for every path: the step of no press for the paths [0, stepped) at
+// the first (those made by its presses have had theirs) and for all at the others, then the
+// contacts; the pickups touched are taken after. Whether a path died.
+bool AutoplayPlanner::StepAndMeet(int first, int last, std::size_t stepped) {
     AutoplayTick& t = _tick;  // the motion's part is set once per decision, in PrepareTicks
+    t.first = first;
+    t.last = last;
     t.stepped = stepped;
-    t.obstacles = _obstacles.data() + _obstacleStart[tick];
-    t.obstacleCount = _obstacleStart[tick + 1] - _obstacleStart[tick];
-    t.pickups = _pickups.data() + _pickupStart[tick];
-    t.pickupCount = _pickupStart[tick + 1] - _pickupStart[tick];
-    const unsigned met = murk::StepAndMeet(_paths, t);
-    if ((met & 2u) != 0 || t.pickupCount > 32) TakePickups(k);
-    return (met & 1u) != 0;
+    t.obstacles = _obstacles.data();
+    t.obstacleCount = _obstacleStart[1];
+    t.pickups = _pickups.data();
+    t.pickupCount = _pickupStart[1];
+    t.touches = _touches.data();
+    const SpanMet met = murk::StepAndMeet(_paths, t);
+    if (met.touches != 0 || t.pickupCount > 32) TakePickups(met.touches, last);
+    return met.died;
 }
 
-// The pickups of tick k that the paths touched, in the order of the tick's list (the order the
-// rewards are summed in matters to their last bits).
-void AutoplayPlanner::TakePickups(int k) {
+// The pickups the paths touched, path by path in the order of the ticks and within a tick of
+// the list (the order the rewards are summed in matters to their last bits). Past the first 32
+// of a list, the span was tick k alone, and the planner looks at those itself.
+void AutoplayPlanner::TakePickups(std::size_t touches, int k) {
     AutoplayPaths& p = _paths;
-    const auto tick = static_cast<std::size_t>(k);
-    const TickBox* const pickups = _pickups.data() + _pickupStart[tick];
-    const std::uint32_t count = _pickupStart[tick + 1] - _pickupStart[tick];
-    const auto take = [&](std::size_t i, std::uint32_t j) {
-        const std::uint64_t bit = std::uint64_t{1} << j;
-        if ((p.Taken(i) & bit) != 0) return;
-        if ((p.outOfReach[i] & bit) == 0) p.within[i] -= _pickupRewards[j];
-        p.SetTaken(i, p.Taken(i) | bit);
+    const auto take = [&](std::size_t i, std::uint32_t j, std::size_t tick) {
+        if ((p.outOfReach[i] >> j & 1u) == 0) p.within[i] -= _pickupRewards[j];
         p.reward[i] += _pickupRewards[j] * WorthAt[tick];
     };
+    // The lanes have marked these taken.
+    for (std::size_t n = 0; n < touches; ++n) {
+        const PickupTouch& touch = _touches[n];
+        for (std::uint32_t hits = touch.bits; hits != 0; hits &= hits - 1)
+            take(touch.path, static_cast<std::uint32_t>(std::countr_zero(hits)), touch.tick);
+    }
+    const auto tick = static_cast<std::size_t>(k);
+    const std::uint32_t count = _pickupStart[tick + 1] - _pickupStart[tick];
+    if (count <= 32) return;
+    const TickBox* const pickups = _pickups.data() + _pickupStart[tick];
     for (std::size_t i = 0; i < p.count; ++i) {
-        // The touches the lanes found, lowest bit first: the list's order.
-        for (std::uint32_t hits = p.hits[i]; hits != 0; hits &= hits - 1)
-            take(i, static_cast<std::uint32_t>(std::countr_zero(hits)));
-        if (count <= 32 || p.flags[i] != 0) continue;
-        for (std::uint32_t j = 32; j < count; ++j)
-            if (Overlap({p.cx[i], p.cy[i], 0, 0}, pickups[j].box)) take(i, j);
+        if (p.flags[i] != 0 || p.plans[i] == 0) continue;
+        for (std::uint32_t j = 32; j < count; ++j) {
+            const std::uint32_t bit = 1u << (j - 32);
+            if ((p.takenHigh[i] & bit) != 0 || !Overlap({p.cx[i], p.cy[i], 0, 0}, pickups[j].box)) continue;
+            p.takenHigh[i] |= bit;
+            take(i, j, tick);
+        }
     }
 }
 
@@ -744,7 +754,7 @@ bool AutoplayPlanner::GiveUpHopeless(int k) {
 
 // After tick k: the plans on paths that died or were given up get their scores and leave the
 // walk, and the paths that carry no plan any more are taken out.
-void AutoplayPlanner::Sweep(int k) {
+void AutoplayPlanner::Sweep() {
     AutoplayPaths& p = _paths;
     // A path that goes takes the last path in its place: the paths are independent of one
     // another, so their order matters to nothing, and one path moves for each that goes.
@@ -755,6 +765,7 @@ void AutoplayPlanner::Sweep(int k) {
         }
         // The path goes, and its plans with it (an empty one has none).
         const bool died = (p.flags[i] & Died) != 0;
+        const int k = p.diedAt[i];
         for (std::int16_t plan = _firstRider[_idAt[i]]; plan != NoRider; plan = _nextRider[plan]) {
             if (died) _deathTick[plan] = k;
             Leave(plan, died ? DeathAt(k) : Lost);
@@ -763,6 +774,7 @@ void AutoplayPlanner::Sweep(int k) {
         if (last == i) break;
         p.Copy(last, i);
         p.flags[i] = p.flags[last];
+        p.diedAt[i] = p.diedAt[last];
         _idAt[i] = _idAt[last];
         _indexOf[_idAt[i]] = static_cast<std::uint16_t>(i);
     }
@@ -860,7 +872,24 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         ++p.plans[root];
         p.fewest[root] = std::min(p.fewest[root], plan.count);
     }
-    for (int k = 1; k <= Horizon && Walking() && !Decided(k - 1, lastWalk); ++k) {
+    // A span of ticks at a time: from a tick with presses (or plans to take up) to the tick
+    // before the next, or to one after which the planner looks at the ceilings or parks.
+    const bool lookAtPickups = _pickupStart[1] > 32;  // past 32 of them, each tick on its own
+    const auto startsSpan = [&](int k) {
+        const auto tick = static_cast<std::size_t>(k);
+        if (fromParked) return _unparkStart[tick] != _unparkStart[tick + 1];
+        for (std::size_t group = 0; group < _schedules.size(); ++group) {
+            if (group == 0 ? from >= _simplePlans : to <= _simplePlans) continue;
+            if (_schedules[group].start[tick] != _schedules[group].start[tick + 1]) return true;
+        }
+        return false;
+    };
+    const auto endsSpan = [&](int k) {
+        const auto tick = static_cast<std::size_t>(k);
+        return (_stopHopeless && k % StrikeEvery == 0) ||
+               (_parking && !lastWalk && _parkStart[tick] != _parkStart[tick + 1]);
+    };
+    for (int k = 1; k <= Horizon && Walking() && !Decided(k - 1, lastWalk);) {
         // Paths made by this tick's presses are stepped as they are made.
         const std::size_t made = p.count;
         bool emptied = false;
@@ -868,18 +897,23 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
             Unpark(k);
         else
             emptied = Press(k, from, to);
-        bool done = (p.count != 0 && StepAndMeet(k, made)) || emptied;
-        if (_stopHopeless && k % StrikeEvery == 0) done |= GiveUpHopeless(k);
-        if (done) Sweep(k);
-        if (_parking && !lastWalk) Park(k);
+        int last = k;
+        while (!lookAtPickups && last < Horizon && !endsSpan(last) && !startsSpan(last + 1)) ++last;
+        bool done = (p.count != 0 && StepAndMeet(k, last, made)) || emptied;
+        if (_stopHopeless && last % StrikeEvery == 0) done |= GiveUpHopeless(last);
+        if (done) Sweep();
+        if (_parking && !lastWalk) Park(last);
         if (fromParked) {
-            std::int16_t& doomed = _doomed[static_cast<std::size_t>(k)];
-            for (std::int16_t plan = doomed; plan != NoRider; plan = _nextRider[plan]) {
-                _deathTick[plan] = k;
-                Leave(plan, DeathAt(k));
+            for (int tick = k; tick <= last; ++tick) {
+                std::int16_t& doomed = _doomed[static_cast<std::size_t>(tick)];
+                for (std::int16_t plan = doomed; plan != NoRider; plan = _nextRider[plan]) {
+                    _deathTick[plan] = tick;
+                    Leave(plan, DeathAt(tick));
+                }
+                doomed = NoRider;
             }
-            doomed = NoRider;
         }
+        k = last + 1;
     }
     // Every press of a plan comes well inside the look-ahead, so a plan that lives made all.
     // Once the choice is made whatever the plans left come to (they all begin with its first

@@ -145,16 +145,17 @@ private:
     double NoPressScore(const Body& start) const;
     void WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless);
     // The steps of the walk, each over every path at once: the presses of tick k (true when a
-    // plan given up leaves a path empty); the step of no press of the paths [0, stepped) and
-    // the contacts of tick k of all (true when a path died); the pickups the paths touched;
-    // giving up hopeless paths (true when one was); and taking out the paths done with,
-    // scoring their plans.
+    // plan given up leaves a path empty); the ticks of a span, first..last, with the step of
+    // no press of the paths [0, stepped) at the first and the contacts (true when a path
+    // died); the pickups the paths touched (the span's touches, and past the first 32 of a
+    // list those of tick k); giving up hopeless paths after tick k (true when one was); and
+    // taking out the paths done with, scoring their plans.
     bool Press(int k, std::size_t from, std::size_t to);
     bool Press(ScheduledPress press, int k, std::size_t from, std::size_t to);
-    bool StepAndMeet(int k, std::size_t stepped);
-    void TakePickups(int k);
+    bool StepAndMeet(int first, int last, std::size_t stepped);
+    void TakePickups(std::size_t touches, int k);
     bool GiveUpHopeless(int k);
-    void Sweep(int k);
+    void Sweep();
     // The walk of the shorter plans parking the three-press plans after tick k, and the walk
     // of those taking them up again at the tick of their last press.
     void Park(int k);
@@ -218,7 +219,8 @@ private:
     float _reachPerTick = 0;  // how far the character's box can move in a tick, at most
     // The box's offset from the character facing left and right (the offset times -1 and 1).
     std::array<float, 2> _offsetX{};
-    AutoplayTick _tick;  // what a tick of the walk reads: the motion's part, then the tick's lists
+    AutoplayTick _tick;                 // what a span of the walk reads: the motion's part, then the lists
+    std::vector<PickupTouch> _touches;  // a span's, 32 for each path at most
 
     // Every plan's presses by the tick whose step makes them, tick k's at
     // presses[start[k] .. start[k + 1]): the plans of one or two presses, then the others.

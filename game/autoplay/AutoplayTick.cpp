@@ -1,4 +1,4 @@
-// One tick of the walk four paths at a time, and the choice of the widest lanes the processor
+// A span of the walk four paths at a time, and the choice of the widest lanes the processor
 // has (the wider ones are built in AutoplayTickWide.cpp).
 #include "game/autoplay/AutoplayTick.h"
 
@@ -8,7 +8,7 @@ namespace murk {
 
 namespace autoplaytick {
 
-unsigned StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick) { return Lanes<4>::Tick(paths, tick); }
+SpanMet StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick) { return Lanes<4>::Span(paths, tick); }
 void LowerNearestFour(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
     Lanes<4>::Lower(ghost, nearest, from, to);
 }
@@ -33,7 +33,7 @@ bool Wide() {
 
 }  // namespace
 
-unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick) {
+SpanMet StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick) {
     return Wide() ? autoplaytick::StepAndMeetEight(paths, tick) : autoplaytick::StepAndMeetFour(paths, tick);
 }
 

@@ -1,7 +1,8 @@
-// One tick of the bot's walk over all its paths at once: the step of no press (the move, the
-// walls, the jump routine) and the contacts with the tick's ghosts and pickups. The work is lane by lane over the paths' fields, several
-// paths to an instruction; on a processor that has the wider instructions, twice as many.
-// Every lane gets exactly the bits the planner's one-path step and contacts give.
+// A span of ticks of the bot's walk over all its paths at once: for each tick, the step of no
+// press (the move, the walls, the jump routine) and the contacts with the tick's ghosts and
+// pickups. The work is lane by lane over the paths' fields, several paths to an instruction;
+// on a processor that has the wider instructions, twice as many. Every lane gets exactly the
+// bits the planner's one-path step and contacts give.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -22,19 +23,36 @@ struct TickBox {
     StageBox box;
 };
 
+// A path that touched pickups at a tick: their bits.
+struct PickupTouch {
+    std::uint16_t path;
+    std::uint16_t tick;
+    std::uint32_t bits;
+};
+
+// A span of ticks between two moments at which the planner steps in (presses, looks at the
+// ceilings, parks), for all the paths: the walk of a path goes on until it dies, and the
+// planner needs nothing from it before the span's end.
 struct AutoplayTick {
     // The character's motion.
     float dt = 0, groundSpeed = 0, airSpeed = 0, fall = 0;  // fall: gravity * dt
     float leftOffset = 0, rightOffset = 0, offsetY = 0;     // the box's offset facing left, right
     float wallFreeLow = 0, wallFreeHigh = 0;                // see AutoplayPlanner
-    // The paths [0, stepped) take the step; the others were made by this tick's presses.
+    // The ticks first..last. At the first, the paths [0, stepped) take the step; the others
+    // were made by its presses.
+    int first = 0, last = 0;
     std::size_t stepped = 0;
+    // The lists of tick 0: tick k's are k lists further on (every tick lists every object).
     const TickBox* obstacles = nullptr;
     std::uint32_t obstacleCount = 0;
     const TickBox* pickups = nullptr;
-    // At most 32 are looked at. The j-th of the list is the pickup of bit j, so that a path's
-    // takenLow tells which of those it has taken.
+    // At most 32 are looked at, and when there are more, the span is one tick long. The j-th of
+    // the list is the pickup of bit j, so that a path's takenLow tells which of those it has
+    // taken.
     std::uint32_t pickupCount = 0;
+    // Where the touches go, each path's in the order of its ticks: room for 32 per path (a
+    // touch takes at least one pickup that the path had not taken).
+    PickupTouch* touches = nullptr;
     // The walls the motion tracks contact with (a bit each in a path's inWall), their half
     // sizes summed with the character's box's, and whether meeting one turns the character.
     static constexpr std::size_t MostWalls = 8;
@@ -43,10 +61,13 @@ struct AutoplayTick {
     bool wallsTurn = true;
 };
 
-// Steps and meets; per path, flags holds Died for the ones that died and hits the bits of the
-// tick's pickups touched by the others. Returns whether a path died (bit 0) and whether one
-// touched a pickup (bit 1).
-unsigned StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick);
+// Steps and meets through the span; per path, flags holds Died and diedAt the tick for the ones
+// that died, and each touch of a pickup is written to the tick's touches.
+struct SpanMet {
+    bool died = false;
+    std::size_t touches = 0;
+};
+SpanMet StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick);
 
 // One ghost over the ticks of the look-ahead, for the plan of no press, whose box is at
 // (across[k], up[k]) after tick k: the ghost at at[k] plus its offset when live[k], else far
@@ -78,8 +99,8 @@ namespace autoplaytick {
 constexpr std::uint32_t Died = 2;
 // The two widths, for the tests that hold them together: eight lanes only where the build and
 // the processor have them (elsewhere StepAndMeetEight does four).
-unsigned StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick);
-unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick);
+SpanMet StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick);
+SpanMet StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick);
 void LowerNearestFour(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to);
 void LowerNearestEight(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to);
 bool HasEightLanes();

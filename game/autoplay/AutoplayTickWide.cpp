@@ -1,4 +1,4 @@
-// One tick of the walk eight paths at a time. The build gives this file alone the processor's
+// A span of the walk eight paths at a time. The build gives this file alone the processor's
 // wider vector instructions (no fused multiply-add: the bits stay the plain operations'), and
 // the walk only calls it where the processor has them.
 #include "game/autoplay/AutoplayTick.h"
@@ -8,7 +8,7 @@
 
 namespace murk::autoplaytick {
 
-unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick) { return Lanes<8>::Tick(paths, tick); }
+SpanMet StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick) { return Lanes<8>::Span(paths, tick); }
 void LowerNearestEight(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
     Lanes<8>::Lower(ghost, nearest, from, to);
 }
@@ -18,7 +18,7 @@ void LowerNearestEight(const GhostTrack& ghost, float* nearest, std::size_t from
 namespace murk::autoplaytick {
 
 // Built without the wider instructions: the four lanes do it.
-unsigned StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick) { return StepAndMeetFour(paths, tick); }
+SpanMet StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick) { return StepAndMeetFour(paths, tick); }
 void LowerNearestEight(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
     LowerNearestFour(ghost, nearest, from, to);
 }

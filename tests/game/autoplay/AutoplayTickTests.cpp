@@ -1,13 +1,15 @@
-// The walk's tick does its paths several to an instruction, eight where the processor has the
-// wider instructions and four elsewhere. Both widths must leave every path with the very same
-// bits, turn at the same walls, and report the same deaths and touches:
-// otherwise the bot's games would depend on the machine. Random paths, some jumping, some at
-// the walls, some made by this tick's presses, against ghosts and pickups near them.
+// The walk's span of ticks does its paths several to an instruction, eight where the processor
+// has the wider instructions and four elsewhere. Both widths must leave every path with the
+// very same bits, turn at the same walls, and report the same deaths, at the same ticks, and
+// the same touches: otherwise the bot's games would depend on the machine. Random paths, some
+// jumping, some at the walls, some made by the first tick's presses, some left with no plan,
+// against ghosts and pickups near them, over spans of one tick to many.
 #include "game/autoplay/AutoplayTick.h"
 #include "support/Dice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +27,7 @@ bool SameBits(const std::array<T, N>& a, const std::array<T, N>& b, std::size_t 
 TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
     if (!autoplaytick::HasEightLanes()) GTEST_SKIP() << "this build or processor has four lanes only";
     Dice dice{20261225};
+    int deaths = 0, touches = 0;  // the rounds that had some: both must be tried
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         auto four = std::make_unique<AutoplayPaths>();
@@ -41,12 +44,21 @@ TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
             p.waitTicks[i] = jumping ? dice.Below(9) : 0;
             p.inWall[i] = dice.Below(6) == 0 ? 1u : 0u;
             p.minGap[i] = dice.Uniform(0.0f, 2.0f);
+            p.takenLow[i] = dice.Below(4) == 0 ? 1u : 0u;
+            p.plans[i] = dice.Below(8) == 0 ? 0 : 1;
         }
+        // Every tick lists the same objects, each where it is at that tick.
+        constexpr int Ticks = 40;
+        const auto ghostCount = static_cast<std::uint32_t>(dice.Below(6));
+        const auto pickupCount = static_cast<std::uint32_t>(dice.Below(6));
         std::vector<TickBox> ghosts, pickups;
-        for (int g = dice.Below(6); g > 0; --g)
-            ghosts.push_back({{dice.Uniform(-5.0f, 5.0f), dice.Uniform(-2.7f, -0.7f), 0.62f, 0.78f}});
-        for (int j = dice.Below(6); j > 0; --j)
-            pickups.push_back({{dice.Uniform(-5.0f, 5.0f), dice.Uniform(-2.7f, -0.7f), 0.47f, 0.56f}});
+        for (int k = 0; k <= Ticks; ++k) {
+            for (std::uint32_t g = 0; g < ghostCount; ++g)
+                ghosts.push_back({{dice.Uniform(-5.0f, 5.0f), dice.Uniform(-2.7f, -0.7f), 0.62f, 0.78f}});
+            for (std::uint32_t j = 0; j < pickupCount; ++j)
+                pickups.push_back({{dice.Uniform(-5.0f, 5.0f), dice.Uniform(-2.7f, -0.7f), 0.47f, 0.56f}});
+        }
+        std::vector<PickupTouch> byFourTouches(p.count * 32), byEightTouches(p.count * 32);
         AutoplayTick tick;
         tick.dt = 1.0f / 60.0f;
         tick.groundSpeed = 3.2f;
@@ -57,11 +69,13 @@ TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
         tick.offsetY = -0.08f;
         tick.wallFreeLow = -3.74f;
         tick.wallFreeHigh = 3.74f;
+        tick.first = 1 + dice.Below(Ticks);
+        tick.last = tick.first + dice.Below(Ticks + 1 - tick.first);
         tick.stepped = static_cast<std::size_t>(dice.Below(static_cast<int>(p.count) + 1));
         tick.obstacles = ghosts.data();
-        tick.obstacleCount = static_cast<std::uint32_t>(ghosts.size());
+        tick.obstacleCount = ghostCount;
         tick.pickups = pickups.data();
-        tick.pickupCount = static_cast<std::uint32_t>(pickups.size());
+        tick.pickupCount = pickupCount;
         // The stage's two walls, their halves summed with the character's box's.
         tick.wallCount = 2;
         tick.walls[0] = {-4.25f, 0.0f, 0.5f, 3.36f};
@@ -69,19 +83,46 @@ TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
         tick.wallsTurn = dice.Below(4) != 0;
 
         auto eight = std::make_unique<AutoplayPaths>(p);
-        const unsigned byFour = autoplaytick::StepAndMeetFour(*four, tick);
-        const unsigned byEight = autoplaytick::StepAndMeetEight(*eight, tick);
+        tick.touches = byFourTouches.data();
+        const SpanMet byFour = autoplaytick::StepAndMeetFour(*four, tick);
+        tick.touches = byEightTouches.data();
+        const SpanMet byEight = autoplaytick::StepAndMeetEight(*eight, tick);
 
-        EXPECT_EQ(byFour, byEight);
+        EXPECT_EQ(byFour.died, byEight.died);
+        deaths += byFour.died ? 1 : 0;
+        touches += byFour.touches != 0 ? 1 : 0;
+        // Each path's touches come in the order of its ticks; the paths' own come in any order.
+        ASSERT_EQ(byFour.touches, byEight.touches);
+        const auto byPath = [](std::vector<PickupTouch>& touches, std::size_t count) {
+            std::stable_sort(touches.begin(), touches.begin() + static_cast<std::ptrdiff_t>(count),
+                             [](const PickupTouch& a, const PickupTouch& b) { return a.path < b.path; });
+        };
+        byPath(byFourTouches, byFour.touches);
+        byPath(byEightTouches, byEight.touches);
+        for (std::size_t n = 0; n < byFour.touches; ++n) {
+            const PickupTouch &a = byFourTouches[n], &b = byEightTouches[n];
+            EXPECT_TRUE(a.path == b.path && a.tick == b.tick && a.bits == b.bits) << "touch " << n;
+        }
+        // A path that died keeps only its death tick, and one with no plan left nothing: what
+        // their lanes go on to hold counts for nothing, and may differ.
         const AutoplayPaths& a = *four;
         const AutoplayPaths& b = *eight;
-        const std::size_t n = p.count;
-        EXPECT_TRUE(SameBits(a.x, b.x, n) && SameBits(a.y, b.y, n) && SameBits(a.vy, b.vy, n) &&
-                    SameBits(a.dir, b.dir, n) && SameBits(a.jumping, b.jumping, n) &&
-                    SameBits(a.waitTicks, b.waitTicks, n) && SameBits(a.inWall, b.inWall, n) &&
-                    SameBits(a.minGap, b.minGap, n));
-        EXPECT_TRUE(SameBits(a.flags, b.flags, n) && SameBits(a.hits, b.hits, n));
+        EXPECT_TRUE(SameBits(a.flags, b.flags, p.count));
+        for (std::size_t i = 0; i < p.count; ++i) {
+            SCOPED_TRACE(i);
+            if (p.plans[i] == 0) continue;
+            if (a.flags[i] != 0) {
+                EXPECT_EQ(a.diedAt[i], b.diedAt[i]);
+                continue;
+            }
+            const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+            EXPECT_TRUE(same(a.x[i], b.x[i]) && same(a.y[i], b.y[i]) && same(a.vy[i], b.vy[i]) &&
+                        same(a.dir[i], b.dir[i]) && a.jumping[i] == b.jumping[i] && a.waitTicks[i] == b.waitTicks[i] &&
+                        a.inWall[i] == b.inWall[i] && same(a.minGap[i], b.minGap[i]) && a.takenLow[i] == b.takenLow[i]);
+        }
     }
+    EXPECT_GT(deaths, 30);
+    EXPECT_GT(touches, 30);
 }
 
 // The plan of no press meets a ghost over a run of ticks at once; four and eight lanes must
