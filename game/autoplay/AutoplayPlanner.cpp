@@ -282,20 +282,69 @@ double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
     return LivingPlanScore(reward, minGap, actions);
 }
 
-double AutoplayPlanner::NoPressScore(const Body& start) const {
+namespace {
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool AutoplayPlanner::SameStart(const Body& a, const Body& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.vy, b.vy) && SameBits(a.landing, b.landing) &&
+           a.dir == b.dir && a.jumping == b.jumping && a.waitTicks == b.waitTicks && a.inWall == b.inWall;
+}
+
+AutoplayPlanner::WayKey AutoplayPlanner::KeyOfWay() const {
+    const Motion& m = _motion;
+    WayKey key{m.dt, m.groundSpeed, m.airSpeed, m.gravity, m.shape, m.wallsTurn ? 1u : 0u,
+               static_cast<std::uint32_t>(_wallCount), {}};
+    for (std::size_t w = 0; w < _wallCount; ++w) key.walls[w] = m.walls[w];
+    return key;
+}
+
+void AutoplayPlanner::FollowNoPress(const Body& start) {
+    NoPressWay& way = _way;
+    constexpr std::size_t Ring = Horizon + 1;
+    const auto body = [&](std::size_t k) -> Body& { return way.body[(way.first + k) % Ring]; };
+    const auto keep = [&](std::size_t k, const Body& b) {
+        body(k) = b;
+        const StageBox box = CharacterBox(b);
+        way.across[k] = box.cx;
+        way.up[k] = box.cy;
+    };
+    // Mostly this start is where the last decision's way was after its first tick (the bot
+    // pressed nothing, and the game moved the character as the copy of its motion does): that
+    // way from there on is this one's, and only its last tick is new.
+    const WayKey key = KeyOfWay();
+    if (way.known && std::memcmp(&key, &way.key, sizeof key) == 0 && SameStart(start, body(1))) {
+        way.first = (way.first + 1) % Ring;
+        std::memmove(&way.across[1], &way.across[2], (Horizon - 1) * sizeof(float));
+        std::memmove(&way.up[1], &way.up[2], (Horizon - 1) * sizeof(float));
+        Body b = body(Horizon - 1);
+        Step(b, Action::None);
+        keep(Horizon, b);
+        return;
+    }
+    way.key = key;
+    way.known = true;
+    way.first = 0;
+    Body b = start;
+    body(0) = b;
+    for (std::size_t k = 1; k <= Horizon; ++k) {
+        Step(b, Action::None);
+        keep(k, b);
+    }
+}
+
+double AutoplayPlanner::NoPressScore(const Body& start) {
     // The walk's own stepping and contacts, the same sums in the same order, but a mover at a
     // time over every tick instead of a tick at a time over every mover: where the box goes
     // never depends on what it meets, so its way is worked out first, and each mover's run of
     // ticks is one loop over arrays.
-    std::array<float, Horizon + 1> across{}, up{}, nearest{};
-    Body b = start;
-    for (std::size_t k = 1; k <= Horizon; ++k) {
-        Step(b, Action::None);
-        const StageBox box = CharacterBox(b);
-        across[k] = box.cx;
-        up[k] = box.cy;
-        nearest[k] = std::numeric_limits<float>::max();
-    }
+    FollowNoPress(start);
+    const std::array<float, Horizon + 1>& across = _way.across;
+    const std::array<float, Horizon + 1>& up = _way.up;
+    std::array<float, Horizon + 1> nearest;
+    nearest.fill(std::numeric_limits<float>::max());
     // The nearest ghost decides both the death and the room kept; min is exact in any order.
     // A mover not in play at a tick is the tick list's far box of no size.
     const Vec2 half = _motion.shape.half;

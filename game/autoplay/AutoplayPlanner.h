@@ -142,7 +142,10 @@ private:
     void PrepareReach();  // _pickupReach, for this decision's movers
     // The plan of no press's score, as the walk's path of no press gets it (pickups must fit);
     // it sets the bar before the walk.
-    double NoPressScore(const Body& start) const;
+    double NoPressScore(const Body& start);
+    // The way of the plan of no press from this start, into _way.
+    void FollowNoPress(const Body& start);
+    static bool SameStart(const Body& a, const Body& b);  // to the bit
     void WalkPlans(const Body& start, std::size_t from, std::size_t to, bool stopHopeless);
     // The steps of the walk, each over every path at once: the presses of tick k (true when a
     // plan given up leaves a path empty); the ticks of a span, first..last, with the step of
@@ -219,7 +222,25 @@ private:
     float _reachPerTick = 0;  // how far the character's box can move in a tick, at most
     // The box's offset from the character facing left and right (the offset times -1 and 1).
     std::array<float, 2> _offsetX{};
-    AutoplayTick _tick;                 // what a span of the walk reads: the motion's part, then the lists
+    // The way of the plan of no press, kept from one decision to the next: where the box is
+    // after each tick, and the motion at each tick (tick k's at body[(first + k) % the size]),
+    // for the motion of the key.
+    struct WayKey {  // all that a step of no press reads but the body (no padding: compared whole)
+        float dt, groundSpeed, airSpeed, gravity;
+        ColliderShape shape;
+        std::uint32_t wallsTurn, wallCount;
+        std::array<StageBox, 8> walls;
+    };
+    WayKey KeyOfWay() const;
+    struct NoPressWay {
+        std::array<float, Horizon + 1> across{}, up{};
+        std::array<Body, Horizon + 1> body{};
+        std::size_t first = 0;
+        WayKey key{};
+        bool known = false;
+    };
+    NoPressWay _way;
+    AutoplayTick _tick;  // what a span of the walk reads: the motion's part, then the lists
     std::vector<PickupTouch> _touches;  // a span's, 32 for each path at most
 
     // Every plan's presses by the tick whose step makes them, tick k's at
