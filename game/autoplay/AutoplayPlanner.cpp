@@ -421,12 +421,8 @@ void AutoplayPlanner::PrepareTicks() {
     std::uint32_t obstacleMovers = 0, pickupMovers = 0;
     for (const Mover& m : _movers) ++(m.obstacle ? obstacleMovers : pickupMovers);
     _pickupsFit = pickupMovers <= 64;
-    _obstacleStart.resize(Horizon + 2);
-    _pickupStart.resize(Horizon + 2);
-    for (std::uint32_t k = 0; k <= Horizon + 1; ++k) {
-        _obstacleStart[k] = k * obstacleMovers;
-        _pickupStart[k] = k * pickupMovers;
-    }
+    _obstacleMovers = obstacleMovers;
+    _pickupMovers = pickupMovers;
     _listsReady = false;  // filled for the first walk: most decisions make none
 
     _pickupRewards.clear();
@@ -439,9 +435,10 @@ void AutoplayPlanner::PrepareTicks() {
 }
 
 void AutoplayPlanner::FillLists() {
-    const std::uint32_t obstacleMovers = _obstacleStart[1], pickupMovers = _pickupStart[1];
-    if (_obstacles.size() < _obstacleStart[Horizon + 1]) _obstacles.resize(_obstacleStart[Horizon + 1]);
-    if (_pickups.size() < _pickupStart[Horizon + 1]) _pickups.resize(_pickupStart[Horizon + 1]);
+    const std::uint32_t obstacleMovers = _obstacleMovers, pickupMovers = _pickupMovers;
+    constexpr std::size_t Ticks = Horizon + 1;
+    if (_obstacles.size() < Ticks * obstacleMovers) _obstacles.resize(Ticks * obstacleMovers);
+    if (_pickups.size() < Ticks * pickupMovers) _pickups.resize(Ticks * pickupMovers);
     const TickBox away{{Far, Far, 0.0f, 0.0f}};
     const Vec2 half = _motion.shape.half;
     std::uint32_t obstacle = 0, pickup = 0;
@@ -748,9 +745,9 @@ bool AutoplayPlanner::StepAndMeet(int first, int last, std::size_t stepped) {
     t.last = last;
     t.stepped = stepped;
     t.obstacles = _obstacles.data();
-    t.obstacleCount = _obstacleStart[1];
+    t.obstacleCount = _obstacleMovers;
     t.pickups = _pickups.data();
-    t.pickupCount = _pickupStart[1];
+    t.pickupCount = _pickupMovers;
     t.touches = _touches.data();
     const SpanMet met = murk::StepAndMeet(_paths, t);
     if (met.touches != 0 || t.pickupCount > 32) TakePickups(met.touches, last);
@@ -773,9 +770,9 @@ void AutoplayPlanner::TakePickups(std::size_t touches, int k) {
             take(touch.path, static_cast<std::uint32_t>(std::countr_zero(hits)), touch.tick);
     }
     const auto tick = static_cast<std::size_t>(k);
-    const std::uint32_t count = _pickupStart[tick + 1] - _pickupStart[tick];
+    const std::uint32_t count = _pickupMovers;
     if (count <= 32) return;
-    const TickBox* const pickups = _pickups.data() + _pickupStart[tick];
+    const TickBox* const pickups = _pickups.data() + tick * count;
     for (std::size_t i = 0; i < p.count; ++i) {
         if (p.flags[i] != 0 || p.plans[i] == 0) continue;
         for (std::uint32_t j = 32; j < count; ++j) {
@@ -923,7 +920,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
     }
     // A span of ticks at a time: from a tick with presses (or plans to take up) to the tick
     // before the next, or to one after which the planner looks at the ceilings or parks.
-    const bool lookAtPickups = _pickupStart[1] > 32;  // past 32 of them, each tick on its own
+    const bool lookAtPickups = _pickupMovers > 32;  // past 32 of them, each tick on its own
     const auto startsSpan = [&](int k) {
         const auto tick = static_cast<std::size_t>(k);
         if (fromParked) return _unparkStart[tick] != _unparkStart[tick + 1];

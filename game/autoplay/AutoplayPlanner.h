@@ -199,12 +199,13 @@ private:
     std::vector<std::uint32_t> _beginsAs;
     std::vector<int> _deathTick;
 
-    // Where the objects are at each tick of the look-ahead, flat: tick k's obstacles are
-    // _obstacles[_obstacleStart[k] .. _obstacleStart[k + 1]), and its pickups likewise.
+    // Where the objects are at each tick of the look-ahead, flat: every tick lists every
+    // mover of a kind, so tick k's obstacles are _obstacles[k * n .. (k + 1) * n) for the n
+    // obstacle movers, and its pickups likewise.
     std::vector<TickBox> _obstacles;
-    std::vector<std::uint32_t> _obstacleStart;
+    std::uint32_t _obstacleMovers = 0;
     std::vector<TickBox> _pickups;
-    std::vector<std::uint32_t> _pickupStart;
+    std::uint32_t _pickupMovers = 0;
     bool _listsReady = false;
     bool _pickupsFit = true;            // at most 64 pickups: one bit each
     std::uint64_t _allPickups = 0;      // one bit per pickup
