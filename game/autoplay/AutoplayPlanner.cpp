@@ -354,11 +354,17 @@ double AutoplayPlanner::NoPressScore(const Body& start) {
                                half.x + m.hx, half.y + m.hy, Far};
         LowerNearest(ghost, nearest.data(), 1, Horizon + 1);
     }
-    float minGap = std::numeric_limits<float>::max();
-    for (std::size_t k = 1; k <= Horizon; ++k) {
-        if (nearest[k] < 0.0f) return DeathAt(static_cast<int>(k));
-        minGap = std::min(minGap, nearest[k]);
-    }
+    // The least gap, in four runs at once (a min is the same in any order; a tie of a zero
+    // and a negative zero crowds alike); below zero, the box met a ghost, at the first such tick.
+    static_assert(Horizon % 4 == 0);
+    std::array<float, 4> least;
+    least.fill(std::numeric_limits<float>::max());
+    for (std::size_t k = 1; k <= Horizon; k += 4)
+        for (std::size_t r = 0; r < 4; ++r) least[r] = std::min(least[r], nearest[k + r]);
+    const float minGap = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    if (minGap < 0.0f)
+        for (std::size_t k = 1; k <= Horizon; ++k)
+            if (nearest[k] < 0.0f) return DeathAt(static_cast<int>(k));
     // Each pickup is taken at the first tick the box touches it; the rewards are summed by
     // tick and, within a tick, in the order of the list, as the walk sums them.
     struct Taken {
