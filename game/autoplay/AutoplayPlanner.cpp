@@ -156,6 +156,25 @@ AutoplayPlanner::AutoplayPlanner() {
     }
     _parkStart[Horizon + 1] = static_cast<std::uint32_t>(_parks.size());
     _unparkStart[Horizon + 1] = static_cast<std::uint32_t>(_unparks.size());
+    // The last tick of the span that starts at each tick, for each kind of walk: the span ends
+    // before the next tick with presses (or plans to take up), or after one at which the walk
+    // looks at the ceilings or parks.
+    for (std::size_t kind = 0; kind < _spanEnds.size(); ++kind) {
+        const auto starts = static_cast<SpanStarts>(kind / 4);
+        const bool strikes = (kind & 1) != 0, parks = (kind & 2) != 0;
+        const auto startsAt = [&](std::size_t tick) {
+            if (starts == SpanStarts::Unparks) return _unparkStart[tick] != _unparkStart[tick + 1];
+            const Schedule& schedule = _schedules[starts == SpanStarts::ShortPresses ? 0 : 1];
+            return schedule.start[tick] != schedule.start[tick + 1];
+        };
+        const auto endsAt = [&](std::size_t tick) {
+            return (strikes && tick % StrikeEvery == 0) || (parks && _parkStart[tick] != _parkStart[tick + 1]);
+        };
+        SpanEnds& ends = _spanEnds[kind];
+        ends[Horizon] = Horizon;
+        for (std::size_t k = Horizon; k-- > 1;)
+            ends[k] = static_cast<std::uint8_t>(endsAt(k) || startsAt(k + 1) ? k : ends[k + 1]);
+    }
     _parkStamp.assign(AutoplayPaths::Capacity, 0);
     _parkedFrom.assign(AutoplayPaths::Capacity, 0);
     _parkedAs.resize(_parks.size());
@@ -295,8 +314,14 @@ bool AutoplayPlanner::SameStart(const Body& a, const Body& b) {
 
 AutoplayPlanner::WayKey AutoplayPlanner::KeyOfWay() const {
     const Motion& m = _motion;
-    WayKey key{m.dt, m.groundSpeed, m.airSpeed, m.gravity, m.shape, m.wallsTurn ? 1u : 0u,
-               static_cast<std::uint32_t>(_wallCount), {}};
+    WayKey key{m.dt,
+               m.groundSpeed,
+               m.airSpeed,
+               m.gravity,
+               m.shape,
+               m.wallsTurn ? 1u : 0u,
+               static_cast<std::uint32_t>(_wallCount),
+               {}};
     for (std::size_t w = 0; w < _wallCount; ++w) key.walls[w] = m.walls[w];
     return key;
 }
@@ -452,7 +477,16 @@ void AutoplayPlanner::FillLists() {
         const float hx = half.x + m.hx, hy = half.y + m.hy;
         TickBox* list = m.obstacle ? &_obstacles[obstacle++] : &_pickups[pickup++];
         const std::uint32_t stride = m.obstacle ? obstacleMovers : pickupMovers;
-        for (std::size_t k = 0; k <= Horizon; ++k, list += stride)
+        // A mover is mostly in play at every tick, or comes into play at one and stays: the
+        // ticks before it are filled apart, and the rest without looking.
+        std::size_t k = 0;
+        for (; k <= Horizon && !m.live[k]; ++k, list += stride) *list = away;
+        const std::size_t stays = k;
+        while (k <= Horizon && m.live[k]) ++k;
+        const std::size_t end = k;
+        k = stays;
+        for (; k < end; ++k, list += stride) *list = TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}};
+        for (; k <= Horizon; ++k, list += stride)
             *list = m.live[k] ? TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}} : away;
     }
     _listsReady = true;
@@ -924,23 +958,12 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         ++p.plans[root];
         p.fewest[root] = std::min(p.fewest[root], plan.count);
     }
-    // A span of ticks at a time: from a tick with presses (or plans to take up) to the tick
-    // before the next, or to one after which the planner looks at the ceilings or parks.
-    const bool lookAtPickups = _pickupMovers > 32;  // past 32 of them, each tick on its own
-    const auto startsSpan = [&](int k) {
-        const auto tick = static_cast<std::size_t>(k);
-        if (fromParked) return _unparkStart[tick] != _unparkStart[tick + 1];
-        for (std::size_t group = 0; group < _schedules.size(); ++group) {
-            if (group == 0 ? from >= _simplePlans : to <= _simplePlans) continue;
-            if (_schedules[group].start[tick] != _schedules[group].start[tick + 1]) return true;
-        }
-        return false;
-    };
-    const auto endsSpan = [&](int k) {
-        const auto tick = static_cast<std::size_t>(k);
-        return (_stopHopeless && k % StrikeEvery == 0) ||
-               (_parking && !lastWalk && _parkStart[tick] != _parkStart[tick + 1]);
-    };
+    // A span of ticks at a time (past 32 pickups, a tick at a time: the planner looks at the
+    // others itself).
+    const bool lookAtPickups = _pickupMovers > 32;
+    const SpanEnds& ends = _spanEnds[SpanKind(
+        fromParked ? SpanStarts::Unparks : (from >= _simplePlans ? SpanStarts::LongPresses : SpanStarts::ShortPresses),
+        _stopHopeless, _parking && !lastWalk)];
     for (int k = 1; k <= Horizon && Walking() && !Decided(k - 1, lastWalk);) {
         // Paths made by this tick's presses are stepped as they are made.
         const std::size_t made = p.count;
@@ -949,8 +972,7 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
             Unpark(k);
         else
             emptied = Press(k, from, to);
-        int last = k;
-        while (!lookAtPickups && last < Horizon && !endsSpan(last) && !startsSpan(last + 1)) ++last;
+        const int last = lookAtPickups ? k : ends[static_cast<std::size_t>(k)];
         bool done = (p.count != 0 && StepAndMeet(k, last, made)) || emptied;
         if (_stopHopeless && last % StrikeEvery == 0) done |= GiveUpHopeless(last);
         if (done) Sweep();

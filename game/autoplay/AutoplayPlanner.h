@@ -241,7 +241,7 @@ private:
         bool known = false;
     };
     NoPressWay _way;
-    AutoplayTick _tick;  // what a span of the walk reads: the motion's part, then the lists
+    AutoplayTick _tick;                 // what a span of the walk reads: the motion's part, then the lists
     std::vector<PickupTouch> _touches;  // a span's, 32 for each path at most
 
     // Every plan's presses by the tick whose step makes them, tick k's at
@@ -290,6 +290,16 @@ private:
     std::vector<std::uint16_t> _unparks;
     std::vector<std::uint32_t> _unparkStart;
     std::vector<std::uint16_t> _parkedSlot;
+    // Per kind of walk, the last tick of the span that starts at each tick (see the
+    // constructor): the walk of the plans of one or two presses, of the others pressing from
+    // the start, or of the others taken up where they were parked; whether it looks at the
+    // ceilings every StrikeEvery ticks, and whether it parks.
+    enum class SpanStarts { ShortPresses, LongPresses, Unparks };
+    static constexpr std::size_t SpanKind(SpanStarts starts, bool strikes, bool parks) {
+        return static_cast<std::size_t>(starts) * 4 + (strikes ? 1 : 0) + (parks ? 2 : 0);
+    }
+    using SpanEnds = std::array<std::uint8_t, Horizon + 1>;
+    std::array<SpanEnds, 12> _spanEnds{};
     // Per slot, as it was filled: the slot that holds it (the first of its tick parked from the
     // same path), and the path its plans pressing each way were taken up on (as _pressedPath).
     // Per path, the slot first parked from it, good while its stamp is the tick's.
