@@ -48,7 +48,7 @@ constexpr double LivingScore = DeathScore / 2;
 constexpr double HopelessMargin = 1e-6;
 constexpr double PressCost = 0.02;
 // How often a path looks for pickups gone out of its reach, in ticks; the ticks it looks at.
-constexpr int StrikeEvery = 16;
+constexpr int StrikeEvery = 32;
 constexpr std::size_t ReachRows = Horizon / StrikeEvery + 1;
 constexpr double Lost = -std::numeric_limits<double>::infinity();
 // Where a tick's list has a mover that is not in play then (with no size).
@@ -740,14 +740,17 @@ bool AutoplayPlanner::Press(int k, std::size_t from, std::size_t to) {
         const Schedule& schedule = _schedules[group];
         const auto first = schedule.start[static_cast<std::size_t>(k)];
         const auto last = schedule.start[static_cast<std::size_t>(k + 1)];
-        for (std::uint32_t s = first; s < last; ++s) emptied |= Press(schedule.presses[s], k, from, to);
+        for (std::uint32_t s = first; s < last; ++s) {
+            const ScheduledPress press = schedule.presses[s];
+            // A plan given up or dead, or outside this walk, has no more presses.
+            if (press.plan >= from && press.plan < to && _walking[press.plan]) emptied |= Press(press, k);
+        }
     }
     return emptied;
 }
 
 // One plan's press: true when the path it leaves is left empty.
-bool AutoplayPlanner::Press(ScheduledPress press, int k, std::size_t from, std::size_t to) {
-    if (press.plan < from || press.plan >= to || !_walking[press.plan]) return false;
+bool AutoplayPlanner::Press(ScheduledPress press, int k) {
     AutoplayPaths& p = _paths;
     const std::uint16_t id = _pathOf[press.plan];
     const std::size_t path = _indexOf[id];

@@ -7,13 +7,16 @@
 // pressed yet until then), so the plans ride together on paths: the shared part of the motion
 // runs once, and a plan goes on along a path of its own where its press changes the
 // character's motion (a press that changes nothing, a jump while in the air, makes no path).
-// All paths step the same tick at once, several to an instruction (AutoplayPaths,
-// AutoplayTick). Where the objects will be is worked out once per tick, into one flat list per
-// tick of the look-ahead.
+// All paths step the same ticks at once, several to an instruction (AutoplayPaths,
+// AutoplayTick), a span of ticks at a time: from a tick with presses to the next moment the
+// walk must step in (presses, a look at the ceilings, parking); a path that dies in a span
+// keeps its tick, and the pickups it touched are taken at the span's end. Where the objects
+// will be is worked out once per tick, into one flat list per tick of the look-ahead.
 //
 // The plan of no press is scored first, a ghost at a time over every tick (where the box goes
 // does not depend on what it meets), from the objects' tracks; the tick lists are filled only
-// for a decision that walks. A path is given up as soon as the most it could still score (what
+// for a decision that walks. Its way is kept: the next decision mostly starts where it was
+// after its first tick, and then steps only the new last tick. A path is given up as soon as the most it could still score (what
 // it has, plus every pickup still in reach, less the room it has already given up and its
 // presses) falls below the best score found, since no plan on it can win; while every plan
 // scored so far died, none can fall below, and no ceiling is worked out.
@@ -154,7 +157,7 @@ private:
     // list those of tick k); giving up hopeless paths after tick k (true when one was); and
     // taking out the paths done with, scoring their plans.
     bool Press(int k, std::size_t from, std::size_t to);
-    bool Press(ScheduledPress press, int k, std::size_t from, std::size_t to);
+    bool Press(ScheduledPress press, int k);  // one plan's, still walked
     bool StepAndMeet(int first, int last, std::size_t stepped);
     void TakePickups(std::size_t touches, int k);
     bool GiveUpHopeless(int k);
