@@ -269,6 +269,11 @@ inline bool AutoplayPlanner::Step(Body& b, Action action) const {
     return startedNow || turned;
 }
 
+AutoplayPlanner::Body AutoplayPlanner::After(Body b, Action action) const {
+    Step(b, action);
+    return b;
+}
+
 double AutoplayPlanner::PlainScore(const Body& start, const Plan& plan) const {
     Body b = start;
     // Reused from plan to plan and tick to tick: planning allocates nothing once warm.

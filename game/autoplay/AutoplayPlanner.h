@@ -116,6 +116,8 @@ public:
     // Plans before this index have one or two presses; the later ones are tried only when none
     // of those lives.
     std::size_t SimplePlans() const { return _simplePlans; }
+    // The character's motion a tick on, with this press, as the look-ahead steps it.
+    Body After(Body b, Action action) const;
     // The same choice, made plan by plan, each run alone from the start.
     Action PlainChoose(const Body& start) const;
     // One plan's score, run alone; and every plan's score from the walks Choose makes, without

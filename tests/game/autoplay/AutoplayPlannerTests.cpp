@@ -141,5 +141,30 @@ TEST(AutoplayPlannerTest, LostInTheAirTheWalkChoosesWhatScoringEveryPlanAloneCho
     EXPECT_GT(lost, 40);
 }
 
+// Decision after decision along the way of no press, as the game goes when the bot presses
+// nothing: each start is where the last one's way was after its first tick, so the planner
+// goes on with the way it kept instead of stepping it anew; it must still choose as scoring
+// every plan alone does, to the bar it sets for the walk.
+TEST(AutoplayPlannerTest, DecisionsAlongTheWayOfNoPressChooseWhatScoringEveryPlanAloneChooses) {
+    Planner planner;
+    const Planner::Motion motion = GameMotion();
+    Dice dice{251226};
+    std::array<int, 3> chosen{};
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE(run);
+        planner.Set(motion, Movers(dice));
+        Planner::Body start = Start(dice, motion);
+        for (int moment = 0; moment < 30; ++moment) {
+            SCOPED_TRACE(moment);
+            const Planner::Action fast = planner.Choose(start);
+            ASSERT_EQ(fast, planner.PlainChoose(start));
+            ++chosen[static_cast<std::size_t>(fast)];
+            start = planner.After(start, Planner::Action::None);
+        }
+    }
+    EXPECT_GT(chosen[0], 0);
+    EXPECT_GT(chosen[1] + chosen[2], 0);
+}
+
 }  // namespace
 }  // namespace murk::testing
