@@ -1,5 +1,5 @@
 // A span of the walk four paths at a time, and the choice of the widest lanes the processor
-// has (the wider ones are built in AutoplayTickWide.cpp).
+// has (the wider ones are built in AutoplayTickWide.cpp and AutoplayTickMasked.cpp).
 #include "game/autoplay/AutoplayTick.h"
 
 #include "game/autoplay/AutoplayTickLanes.h"
@@ -21,27 +21,47 @@ bool HasEightLanes() {
 #endif
 }
 
+bool HasMaskedEightLanes() {
+#if defined(MURK_WIDE_LANES)
+    return HasEightLanes() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+#else
+    return false;
+#endif
+}
+
 }  // namespace autoplaytick
 
 namespace {
 
+enum class Build { Four, Eight, EightMasked };
+
 // Asked of the processor once.
-bool Wide() {
-    static const bool wide = autoplaytick::HasEightLanes();
-    return wide;
+Build Widest() {
+    static const Build widest = autoplaytick::HasMaskedEightLanes() ? Build::EightMasked
+                                : autoplaytick::HasEightLanes()     ? Build::Eight
+                                                                    : Build::Four;
+    return widest;
 }
 
 }  // namespace
 
 SpanMet StepAndMeet(AutoplayPaths& paths, const AutoplayTick& tick) {
-    return Wide() ? autoplaytick::StepAndMeetEight(paths, tick) : autoplaytick::StepAndMeetFour(paths, tick);
+    switch (Widest()) {
+    case Build::EightMasked: return autoplaytick::StepAndMeetEightMasked(paths, tick);
+    case Build::Eight: return autoplaytick::StepAndMeetEight(paths, tick);
+    case Build::Four: break;
+    }
+    return autoplaytick::StepAndMeetFour(paths, tick);
 }
 
 void LowerNearest(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to) {
-    if (Wide())
-        autoplaytick::LowerNearestEight(ghost, nearest, from, to);
-    else
-        autoplaytick::LowerNearestFour(ghost, nearest, from, to);
+    switch (Widest()) {
+    case Build::EightMasked: return autoplaytick::LowerNearestEightMasked(ghost, nearest, from, to);
+    case Build::Eight: return autoplaytick::LowerNearestEight(ghost, nearest, from, to);
+    case Build::Four: break;
+    }
+    autoplaytick::LowerNearestFour(ghost, nearest, from, to);
 }
 
 }  // namespace murk

@@ -97,13 +97,17 @@ inline void LowerOneByOne(const GhostTrack& g, float* nearest, std::size_t from,
 
 namespace autoplaytick {
 constexpr std::uint32_t Died = 2;
-// The two widths, for the tests that hold them together: eight lanes only where the build and
-// the processor have them (elsewhere StepAndMeetEight does four).
+// The builds, for the tests that hold them together: eight lanes only where the build and the
+// processor have them (elsewhere StepAndMeetEight does four), and the eight built for the
+// processors with mask registers only where those are there too.
 SpanMet StepAndMeetFour(AutoplayPaths& paths, const AutoplayTick& tick);
 SpanMet StepAndMeetEight(AutoplayPaths& paths, const AutoplayTick& tick);
+SpanMet StepAndMeetEightMasked(AutoplayPaths& paths, const AutoplayTick& tick);
 void LowerNearestFour(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to);
 void LowerNearestEight(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to);
+void LowerNearestEightMasked(const GhostTrack& ghost, float* nearest, std::size_t from, std::size_t to);
 bool HasEightLanes();
+bool HasMaskedEightLanes();
 }  // namespace autoplaytick
 
 }  // namespace murk

@@ -1,6 +1,6 @@
 // The walk's span of ticks does its paths several to an instruction, eight where the processor
-// has the wider instructions and four elsewhere. Both widths must leave every path with the
-// very same bits, turn at the same walls, and report the same deaths, at the same ticks, and
+// has the wider instructions (built twice, the second time for processors with mask registers
+// too) and four elsewhere. Every build must leave every path with the very same bits, turn at the same walls, and report the same deaths, at the same ticks, and
 // the same touches: otherwise the bot's games would depend on the machine. Random paths, some
 // jumping, some at the walls, some made by the first tick's presses, some left with no plan,
 // against ghosts and pickups near them, over spans of one tick to many.
@@ -24,8 +24,25 @@ bool SameBits(const std::array<T, N>& a, const std::array<T, N>& b, std::size_t 
     return std::memcmp(a.data(), b.data(), count * sizeof(T)) == 0;
 }
 
+// The builds of eight lanes that this build and processor have.
+struct Eight {
+    const char* name;
+    SpanMet (*span)(AutoplayPaths&, const AutoplayTick&);
+    void (*lower)(const GhostTrack&, float*, std::size_t, std::size_t);
+};
+std::vector<Eight> EightLaneBuilds() {
+    std::vector<Eight> builds;
+    if (autoplaytick::HasEightLanes())
+        builds.push_back({"eight", autoplaytick::StepAndMeetEight, autoplaytick::LowerNearestEight});
+    if (autoplaytick::HasMaskedEightLanes())
+        builds.push_back(
+            {"eight with mask registers", autoplaytick::StepAndMeetEightMasked, autoplaytick::LowerNearestEightMasked});
+    return builds;
+}
+
 TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
-    if (!autoplaytick::HasEightLanes()) GTEST_SKIP() << "this build or processor has four lanes only";
+    const std::vector<Eight> builds = EightLaneBuilds();
+    if (builds.empty()) GTEST_SKIP() << "this build or processor has four lanes only";
     Dice dice{20261225};
     int deaths = 0, touches = 0;  // the rounds that had some: both must be tried
     for (int round = 0; round < 300; ++round) {
@@ -82,43 +99,47 @@ TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
         tick.walls[1] = {4.25f, 0.0f, 0.5f, 3.36f};
         tick.wallsTurn = dice.Below(4) != 0;
 
-        auto eight = std::make_unique<AutoplayPaths>(p);
+        const auto before = std::make_unique<AutoplayPaths>(p);
         tick.touches = byFourTouches.data();
         const SpanMet byFour = autoplaytick::StepAndMeetFour(*four, tick);
-        tick.touches = byEightTouches.data();
-        const SpanMet byEight = autoplaytick::StepAndMeetEight(*eight, tick);
-
-        EXPECT_EQ(byFour.died, byEight.died);
         deaths += byFour.died ? 1 : 0;
         touches += byFour.touches != 0 ? 1 : 0;
         // Each path's touches come in the order of its ticks; the paths' own come in any order.
-        ASSERT_EQ(byFour.touches, byEight.touches);
         const auto byPath = [](std::vector<PickupTouch>& touches, std::size_t count) {
             std::stable_sort(touches.begin(), touches.begin() + static_cast<std::ptrdiff_t>(count),
                              [](const PickupTouch& a, const PickupTouch& b) { return a.path < b.path; });
         };
         byPath(byFourTouches, byFour.touches);
-        byPath(byEightTouches, byEight.touches);
-        for (std::size_t n = 0; n < byFour.touches; ++n) {
-            const PickupTouch &a = byFourTouches[n], &b = byEightTouches[n];
-            EXPECT_TRUE(a.path == b.path && a.tick == b.tick && a.bits == b.bits) << "touch " << n;
-        }
-        // A path that died keeps only its death tick, and one with no plan left nothing: what
-        // their lanes go on to hold counts for nothing, and may differ.
-        const AutoplayPaths& a = *four;
-        const AutoplayPaths& b = *eight;
-        EXPECT_TRUE(SameBits(a.flags, b.flags, p.count));
-        for (std::size_t i = 0; i < p.count; ++i) {
-            SCOPED_TRACE(i);
-            if (p.plans[i] == 0) continue;
-            if (a.flags[i] != 0) {
-                EXPECT_EQ(a.diedAt[i], b.diedAt[i]);
-                continue;
+        for (const Eight& build : builds) {
+            SCOPED_TRACE(build.name);
+            auto eight = std::make_unique<AutoplayPaths>(*before);
+            tick.touches = byEightTouches.data();
+            const SpanMet byEight = build.span(*eight, tick);
+            EXPECT_EQ(byFour.died, byEight.died);
+            ASSERT_EQ(byFour.touches, byEight.touches);
+            byPath(byEightTouches, byEight.touches);
+            for (std::size_t n = 0; n < byFour.touches; ++n) {
+                const PickupTouch &a = byFourTouches[n], &b = byEightTouches[n];
+                EXPECT_TRUE(a.path == b.path && a.tick == b.tick && a.bits == b.bits) << "touch " << n;
             }
-            const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-            EXPECT_TRUE(same(a.x[i], b.x[i]) && same(a.y[i], b.y[i]) && same(a.vy[i], b.vy[i]) &&
-                        same(a.dir[i], b.dir[i]) && a.jumping[i] == b.jumping[i] && a.waitTicks[i] == b.waitTicks[i] &&
-                        a.inWall[i] == b.inWall[i] && same(a.minGap[i], b.minGap[i]) && a.takenLow[i] == b.takenLow[i]);
+            // A path that died keeps only its death tick, and one with no plan left nothing:
+            // what their lanes go on to hold counts for nothing, and may differ.
+            const AutoplayPaths& a = *four;
+            const AutoplayPaths& b = *eight;
+            EXPECT_TRUE(SameBits(a.flags, b.flags, p.count));
+            for (std::size_t i = 0; i < p.count; ++i) {
+                SCOPED_TRACE(i);
+                if (p.plans[i] == 0) continue;
+                if (a.flags[i] != 0) {
+                    EXPECT_EQ(a.diedAt[i], b.diedAt[i]);
+                    continue;
+                }
+                const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+                EXPECT_TRUE(same(a.x[i], b.x[i]) && same(a.y[i], b.y[i]) && same(a.vy[i], b.vy[i]) &&
+                            same(a.dir[i], b.dir[i]) && a.jumping[i] == b.jumping[i] &&
+                            a.waitTicks[i] == b.waitTicks[i] && a.inWall[i] == b.inWall[i] &&
+                            same(a.minGap[i], b.minGap[i]) && a.takenLow[i] == b.takenLow[i]);
+            }
         }
     }
     EXPECT_GT(deaths, 30);
@@ -151,9 +172,14 @@ TEST(AutoplayTickTest, TheGhostGapsOverTicksAreTheOneByOneGaps) {
         std::array<float, Ticks> one = start, four = start, eight = start;
         LowerOneByOne(ghost, one.data(), from, to);
         autoplaytick::LowerNearestFour(ghost, four.data(), from, to);
-        autoplaytick::LowerNearestEight(ghost, eight.data(), from, to);
+        autoplaytick::LowerNearestEight(ghost, eight.data(), from, to);  // four lanes where there are no eight
         EXPECT_TRUE(SameBits(one, four, Ticks));
         EXPECT_TRUE(SameBits(one, eight, Ticks));
+        for (const Eight& build : EightLaneBuilds()) {
+            std::array<float, Ticks> lowered = start;
+            build.lower(ghost, lowered.data(), from, to);
+            EXPECT_TRUE(SameBits(one, lowered, Ticks)) << build.name;
+        }
         EXPECT_FALSE(SameBits(one, start, Ticks));  // the ghost was near enough to count somewhere
     }
 }
