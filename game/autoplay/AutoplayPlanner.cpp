@@ -333,10 +333,7 @@ AutoplayPlanner::WayKey AutoplayPlanner::KeyOfWay() const {
 
 void AutoplayPlanner::FollowNoPress(const Body& start) {
     NoPressWay& way = _way;
-    constexpr std::size_t Ring = Horizon + 1;
-    const auto body = [&](std::size_t k) -> Body& { return way.body[(way.first + k) % Ring]; };
     const auto keep = [&](std::size_t k, const Body& b) {
-        body(k) = b;
         const StageBox box = CharacterBox(b);
         way.across[k] = box.cx;
         way.up[k] = box.cy;
@@ -345,24 +342,24 @@ void AutoplayPlanner::FollowNoPress(const Body& start) {
     // pressed nothing, and the game moved the character as the copy of its motion does): that
     // way from there on is this one's, and only its last tick is new.
     const WayKey key = KeyOfWay();
-    if (way.known && std::memcmp(&key, &way.key, sizeof key) == 0 && SameStart(start, body(1))) {
-        way.first = (way.first + 1) % Ring;
+    if (way.known && std::memcmp(&key, &way.key, sizeof key) == 0 && SameStart(start, way.next)) {
         std::memmove(&way.across[1], &way.across[2], (Horizon - 1) * sizeof(float));
         std::memmove(&way.up[1], &way.up[2], (Horizon - 1) * sizeof(float));
-        Body b = body(Horizon - 1);
-        Step(b, Action::None);
-        keep(Horizon, b);
+        Step(way.last, Action::None);
+        keep(Horizon, way.last);
+        way.next = start;
+        Step(way.next, Action::None);
         return;
     }
     way.key = key;
     way.known = true;
-    way.first = 0;
     Body b = start;
-    body(0) = b;
     for (std::size_t k = 1; k <= Horizon; ++k) {
         Step(b, Action::None);
         keep(k, b);
+        if (k == 1) way.next = b;
     }
+    way.last = b;
 }
 
 double AutoplayPlanner::NoPressScore(const Body& start) {

@@ -229,8 +229,8 @@ private:
     // The box's offset from the character facing left and right (the offset times -1 and 1).
     std::array<float, 2> _offsetX{};
     // The way of the plan of no press, kept from one decision to the next: where the box is
-    // after each tick, and the motion at each tick (tick k's at body[(first + k) % the size]),
-    // for the motion of the key.
+    // after each tick, and the motion after the first tick and after the last, for the motion
+    // of the key.
     struct WayKey {  // all that a step of no press reads but the body (no padding: compared whole)
         float dt, groundSpeed, airSpeed, gravity;
         ColliderShape shape;
@@ -240,8 +240,7 @@ private:
     WayKey KeyOfWay() const;
     struct NoPressWay {
         std::array<float, Horizon + 1> across{}, up{};
-        std::array<Body, Horizon + 1> body{};
-        std::size_t first = 0;
+        Body next, last;
         WayKey key{};
         bool known = false;
     };
