@@ -483,10 +483,11 @@ void AutoplayPlanner::FillLists() {
         // ticks before it are filled apart, and the rest without looking.
         std::size_t k = 0;
         for (; k <= Horizon && !m.live[k]; ++k, list += stride) *list = away;
-        const std::size_t stays = k;
-        while (k <= Horizon && m.live[k]) ++k;
-        const std::size_t end = k;
-        k = stays;
+        // The first tick out of play again (a false is a zero byte), looked for many at a time.
+        static_assert(sizeof(bool) == 1);
+        const void* out = std::memchr(m.live.data() + k, 0, Horizon + 1 - k);
+        const std::size_t end =
+            out ? static_cast<std::size_t>(static_cast<const bool*>(out) - m.live.data()) : Horizon + 1;
         for (; k < end; ++k, list += stride) *list = TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}};
         for (; k <= Horizon; ++k, list += stride)
             *list = m.live[k] ? TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}} : away;
