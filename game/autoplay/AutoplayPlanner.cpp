@@ -947,6 +947,9 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
     // The parked plans are taken up from their slots; the others all begin on the start.
     const std::size_t root = fromParked ? 0 : NewPath(start);
     if (fromParked) _doomed.fill(NoRider);
+    // Counted here and stored once: a count in memory raised plan after plan waits on itself.
+    std::array<int, 3> walkingFirst{};
+    std::int32_t onRoot = 0, fewest = std::numeric_limits<std::int32_t>::max();
     for (std::size_t i = from; i < to; ++i) {
         if (_outplayed[_firstOf[i]]) continue;
         // A plan that begins as one that died before its last press dies with it.
@@ -958,11 +961,16 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
             continue;
         }
         _walking[i] = 1;
-        ++_walkingFirst[_firstOf[i]];
+        ++walkingFirst[_firstOf[i]];
         if (fromParked) continue;
         Link(i, _idAt[root]);
-        ++p.plans[root];
-        p.fewest[root] = std::min(p.fewest[root], plan.count);
+        ++onRoot;
+        fewest = std::min(fewest, plan.count);
+    }
+    for (std::size_t f = 0; f < walkingFirst.size(); ++f) _walkingFirst[f] += walkingFirst[f];
+    if (!fromParked) {
+        p.plans[root] += onRoot;
+        p.fewest[root] = std::min(p.fewest[root], fewest);
     }
     // A span of ticks at a time (past 32 pickups, a tick at a time: the planner looks at the
     // others itself).
