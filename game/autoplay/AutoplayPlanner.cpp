@@ -844,8 +844,8 @@ bool AutoplayPlanner::GiveUpHopeless(int k) {
     return any;
 }
 
-// After tick k: the plans on paths that died or were given up get their scores and leave the
-// walk, and the paths that carry no plan any more are taken out.
+// After a span: the plans on paths that died (at the tick each died) or were given up get their
+// scores and leave the walk, and the paths that carry no plan any more are taken out.
 void AutoplayPlanner::Sweep() {
     AutoplayPaths& p = _paths;
     // A path that goes takes the last path in its place: the paths are independent of one

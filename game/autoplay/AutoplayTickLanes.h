@@ -129,7 +129,8 @@ struct Lanes {
     // The ticks of a span for every path, as the planner's Step(b, None) and the contacts make
     // them: the same operations in the same order, lane by lane. The paths are independent, so
     // each group of lanes goes through the whole span before the next, its motion kept in
-    // registers from tick to tick; a lane stops where its path died.
+    // registers from tick to tick; a path that dies keeps the tick, and the group stops once
+    // all of its paths have.
     [[gnu::always_inline]] static inline SpanMet Span(AutoplayPaths& p, const AutoplayTick& t) {
         // Everything the loop reads of the tick, taken out first: the paths' stores could
         // otherwise be the tick's fields as far as the compiler knows.
@@ -160,7 +161,8 @@ struct Lanes {
         Ints anyDied = none;
         for (std::size_t i = 0; i < count; i += N) {
             const Ints index = lane + static_cast<std::int32_t>(i);
-            // A path that a press left with no plan is taken out after the span: it stands still.
+            // A path that a press left with no plan is taken out after the span: nothing it meets
+            // counts.
             Ints alive = (index < real) & (Load<Ints>(&p.plans[i]) != 0);
             Floats x = Load<Floats>(&p.x[i]), y = Load<Floats>(&p.y[i]), vy = Load<Floats>(&p.vy[i]);
             Floats dir = Load<Floats>(&p.dir[i]);
