@@ -195,7 +195,7 @@ AutoplayPlanner::AutoplayPlanner() {
     _pressStamp.assign(AutoplayPaths::Capacity, 0);
 
     _scores.assign(_plans.size(), 0.0);
-    _touches.resize(AutoplayPaths::Capacity * 32);
+    _touches.resize(AutoplayPaths::Capacity * AutoplayTick::MostPickups);
 }
 
 inline StageBox AutoplayPlanner::CharacterBox(const Body& b) const {
@@ -479,6 +479,7 @@ void AutoplayPlanner::FillLists() {
         const float hx = half.x + m.hx, hy = half.y + m.hy;
         TickBox* list = m.obstacle ? &_obstacles[obstacle++] : &_pickups[pickup++];
         const std::uint32_t stride = m.obstacle ? obstacleMovers : pickupMovers;
+        const auto at = [&](std::size_t k) { return TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}}; };
         // A mover is mostly in play at every tick, or comes into play at one and stays: the
         // ticks before it are filled apart, and the rest without looking.
         std::size_t k = 0;
@@ -488,9 +489,8 @@ void AutoplayPlanner::FillLists() {
         const void* out = std::memchr(m.live.data() + k, 0, Horizon + 1 - k);
         const std::size_t end =
             out ? static_cast<std::size_t>(static_cast<const bool*>(out) - m.live.data()) : Horizon + 1;
-        for (; k < end; ++k, list += stride) *list = TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}};
-        for (; k <= Horizon; ++k, list += stride)
-            *list = m.live[k] ? TickBox{{m.at[k].x + m.offX, m.at[k].y + m.offY, hx, hy}} : away;
+        for (; k < end; ++k, list += stride) *list = at(k);
+        for (; k <= Horizon; ++k, list += stride) *list = m.live[k] ? at(k) : away;
     }
     _listsReady = true;
 }
@@ -796,13 +796,13 @@ bool AutoplayPlanner::StepAndMeet(int first, int last, std::size_t stepped) {
     t.pickupCount = _pickupMovers;
     t.touches = _touches.data();
     const SpanMet met = murk::StepAndMeet(_paths, t);
-    if (met.touches != 0 || t.pickupCount > 32) TakePickups(met.touches, last);
+    if (met.touches != 0 || t.pickupCount > AutoplayTick::MostPickups) TakePickups(met.touches, last);
     return met.died;
 }
 
 // The pickups the paths touched, path by path in the order of the ticks and within a tick of
-// the list (the order the rewards are summed in matters to their last bits). Past the first 32
-// of a list, the span was tick k alone, and the planner looks at those itself.
+// the list (the order the rewards are summed in matters to their last bits). Past the most that
+// the lanes look at, the span was tick k alone, and the planner looks at the others itself.
 void AutoplayPlanner::TakePickups(std::size_t touches, int k) {
     AutoplayPaths& p = _paths;
     const auto take = [&](std::size_t i, std::uint32_t j, std::size_t tick) {
@@ -817,12 +817,13 @@ void AutoplayPlanner::TakePickups(std::size_t touches, int k) {
     }
     const auto tick = static_cast<std::size_t>(k);
     const std::uint32_t count = _pickupMovers;
-    if (count <= 32) return;
+    constexpr std::uint32_t most = AutoplayTick::MostPickups;
+    if (count <= most) return;
     const TickBox* const pickups = _pickups.data() + tick * count;
     for (std::size_t i = 0; i < p.count; ++i) {
         if (p.flags[i] != 0 || p.plans[i] == 0) continue;
-        for (std::uint32_t j = 32; j < count; ++j) {
-            const std::uint32_t bit = 1u << (j - 32);
+        for (std::uint32_t j = most; j < count; ++j) {
+            const std::uint32_t bit = 1u << (j - most);
             if ((p.takenHigh[i] & bit) != 0 || !Overlap({p.cx[i], p.cy[i], 0, 0}, pickups[j].box)) continue;
             p.takenHigh[i] |= bit;
             take(i, j, tick);
@@ -972,9 +973,9 @@ void AutoplayPlanner::WalkPlans(const Body& start, std::size_t from, std::size_t
         p.plans[root] += onRoot;
         p.fewest[root] = std::min(p.fewest[root], fewest);
     }
-    // A span of ticks at a time (past 32 pickups, a tick at a time: the planner looks at the
-    // others itself).
-    const bool lookAtPickups = _pickupMovers > 32;
+    // A span of ticks at a time (past the lanes' most pickups, a tick at a time: the planner
+    // looks at the others itself).
+    const bool lookAtPickups = _pickupMovers > AutoplayTick::MostPickups;
     const SpanEnds& ends = _spanEnds[SpanKind(
         fromParked ? SpanStarts::Unparks : (from >= _simplePlans ? SpanStarts::LongPresses : SpanStarts::ShortPresses),
         _stopHopeless, _parking && !lastWalk)];

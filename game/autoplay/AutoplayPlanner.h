@@ -246,7 +246,7 @@ private:
     };
     NoPressWay _way;
     AutoplayTick _tick;                 // what a span of the walk reads: the motion's part, then the lists
-    std::vector<PickupTouch> _touches;  // a span's, 32 for each path at most
+    std::vector<PickupTouch> _touches;  // a span's, MostPickups for each path at most
 
     // Every plan's presses by the tick whose step makes them, tick k's at
     // presses[start[k] .. start[k + 1]): the plans of one or two presses, then the others.

@@ -46,12 +46,13 @@ struct AutoplayTick {
     const TickBox* obstacles = nullptr;
     std::uint32_t obstacleCount = 0;
     const TickBox* pickups = nullptr;
-    // At most 32 are looked at, and when there are more, the span is one tick long. The j-th of
-    // the list is the pickup of bit j, so that a path's takenLow tells which of those it has
-    // taken.
+    // At most MostPickups are looked at (a bit each in a lane), and when there are more, the
+    // span is one tick long. The j-th of the list is the pickup of bit j, so that a path's
+    // takenLow tells which of those it has taken.
+    static constexpr std::uint32_t MostPickups = 32;
     std::uint32_t pickupCount = 0;
-    // Where the touches go, each path's in the order of its ticks: room for 32 per path (a
-    // touch takes at least one pickup that the path had not taken).
+    // Where the touches go, each path's in the order of its ticks: room for MostPickups per path
+    // (a touch takes at least one pickup that the path had not taken).
     PickupTouch* touches = nullptr;
     // The walls the motion tracks contact with (a bit each in a path's inWall), their half
     // sizes summed with the character's box's, and whether meeting one turns the character.
@@ -60,6 +61,9 @@ struct AutoplayTick {
     std::array<StageBox, MostWalls> walls{};
     bool wallsTurn = true;
 };
+
+static_assert(AutoplayTick::MostPickups == 8 * sizeof(decltype(AutoplayPaths::takenLow)::value_type),
+              "a path's takenLow has a bit for each pickup the lanes look at");
 
 // Steps and meets through the span; per path, flags holds Died and diedAt the tick for the ones
 // that died, and each touch of a pickup is written to the tick's touches.

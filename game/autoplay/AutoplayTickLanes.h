@@ -31,8 +31,8 @@ struct Vectors<8> {
 };
 
 // Bit j, read from memory straight into every lane.
-constexpr std::array<std::int32_t, 32> BitOf = [] {
-    std::array<std::int32_t, 32> bits{};
+constexpr std::array<std::int32_t, AutoplayTick::MostPickups> BitOf = [] {
+    std::array<std::int32_t, AutoplayTick::MostPickups> bits{};
     for (std::size_t j = 0; j < bits.size(); ++j) bits[j] = static_cast<std::int32_t>(1u << j);
     return bits;
 }();
@@ -147,9 +147,10 @@ struct Lanes {
         const TickBox* const obstacles = t.obstacles;
         const TickBox* const pickups = t.pickups;
         const std::uint32_t obstacleCount = t.obstacleCount;
-        const std::uint32_t pickupCount = t.pickupCount < 32 ? t.pickupCount : 32;
+        constexpr std::uint32_t most = AutoplayTick::MostPickups;
+        const std::uint32_t pickupCount = t.pickupCount < most ? t.pickupCount : most;
         const std::uint32_t pickupStride = t.pickupCount;
-        const bool manyPickups = t.pickupCount > 32;
+        const bool manyPickups = t.pickupCount > most;
         const std::size_t wallCount = t.wallCount;
         const Ints wallsTurn = Splat(t.wallsTurn ? -1 : 0);
         PickupTouch* const touches = t.touches;
@@ -268,7 +269,7 @@ struct Lanes {
             Store(&p.takenLow[i], taken);
             Store(&p.flags[i], dead & died);
             Store(&p.diedAt[i], diedAt);
-            if (manyPickups) {  // a span of one tick: the planner looks at the pickups past the first 32
+            if (manyPickups) {  // a span of one tick: the planner looks at the pickups past the first ones
                 Store(&p.cx[i], cx);
                 Store(&p.cy[i], cy);
             }

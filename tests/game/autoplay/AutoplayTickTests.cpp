@@ -75,7 +75,8 @@ TEST(AutoplayTickTest, EightLanesLeaveEveryPathAsFourLanesDo) {
             for (std::uint32_t j = 0; j < pickupCount; ++j)
                 pickups.push_back({{dice.Uniform(-5.0f, 5.0f), dice.Uniform(-2.7f, -0.7f), 0.47f, 0.56f}});
         }
-        std::vector<PickupTouch> byFourTouches(p.count * 32), byEightTouches(p.count * 32);
+        std::vector<PickupTouch> byFourTouches(p.count * AutoplayTick::MostPickups),
+            byEightTouches(p.count * AutoplayTick::MostPickups);
         AutoplayTick tick;
         tick.dt = 1.0f / 60.0f;
         tick.groundSpeed = 3.2f;
